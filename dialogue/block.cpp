@@ -1,0 +1,53 @@
+#include "dialogue/block.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// One cache line. The heap's groups of grandchildren (4 slots from 4k) and great-grandchildren
+// (8 slots from 8k) then never straddle two lines, so one prefetch fetches a whole group.
+constexpr std::size_t kBlockAlignment = 64;
+
+// The size of a transparent huge page on x86-64 Linux. A large heap touches pages all over the
+// block on every sift; with 2 MiB pages the address translations stay cached as well.
+constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20;
+
+// Asks the kernel to back the whole huge pages inside [block, block + bytes) with huge pages. Must
+// run before the block is first touched. A hint: when the kernel says no, nothing changes.
+void advise_huge_pages([[maybe_unused]] int* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
+}  // namespace
+
+int* obtain_block(std::int64_t slots) {
+    const auto count = static_cast<std::size_t>(slots);
+    // The non-throwing form: a block the machine cannot hold yields nullptr, not an exception.
+    int* block = new (std::align_val_t{kBlockAlignment}, std::nothrow) int[count];
+    if (block == nullptr) {
+        return nullptr;
+    }
+    advise_huge_pages(block, count * sizeof(int));
+    // Slots that no read fills (after the input failed or ended) then hold 0, not leftover bytes.
+    std::fill_n(block, count, 0);
+    return block;
+}
+
+void release_block(int* block) {
+    // The matching release of the aligned array allocation above; int needs no destructor call.
+    ::operator delete[](block, std::align_val_t{kBlockAlignment});
+}

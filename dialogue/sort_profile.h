@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+// The constants that make the shared dialogue one program or the other.
+struct SortProfile {
+    // Number of the first element: 1 or 0. The block has index_base + size slots and the elements
+    // are arr[index_base] to arr[index_base + size - 1].
+    int index_base;
+    // Written in front of the echo of the input.
+    std::string_view input_caption;
+    // Written in front of the sorted elements.
+    std::string_view result_caption;
+    // Sorts the size elements of arr in place; called once, with size >= 1.
+    void (*sort_routine)(int* arr, int size);
+};
