@@ -1,0 +1,84 @@
+"""Runs the built programs through real pipes, for the end-to-end tests.
+
+Every test script takes the folder of the built programs as its first argument. The environment
+may add SORTERS_EMULATOR (a command that runs a Windows build, such as wine) and SORTERS_SANITIZED
+(set for sanitizer builds, whose address-space needs rule out some limits).
+"""
+
+import os
+import resource
+import shlex
+import subprocess
+import sys
+from dataclasses import dataclass
+
+BIN_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else "build/check"
+EMULATOR = shlex.split(os.environ.get("SORTERS_EMULATOR", ""))
+SANITIZED = bool(os.environ.get("SORTERS_SANITIZED"))
+WINDOWS = bool(EMULATOR) or os.name == "nt"
+SUFFIX = ".exe" if WINDOWS else ""
+
+PROGRAMS = ("heapsorter", "quicksorter")
+
+LENGTH_PROMPT = "Please enter the length (number of elements) of the input array: "
+ILLEGAL = "Illegal input array length!\n"
+INSTRUCTIONS = ("Please enter each element in the array\n"
+                "(each element must be an integer within the range of int type).\n")
+
+# What tells the two programs apart: the first element number, the captions and the order.
+PROFILES = {
+    "heapsorter": (1, "The input array arr[] is: ", "After heapsort, the sorted array arr[] is: ", True),
+    "quicksorter": (0, "The input arr[] is: ", "After quicksort, the sorted array arr[] is: ", False),
+}
+
+
+def path(program, variant=""):
+    """The built program, or one of its test variants ("streams", "tiny")."""
+    name = program + ("-" + variant if variant else "")
+    return os.path.join(BIN_DIR, name + SUFFIX)
+
+
+def expected(program, elements):
+    """The whole standard output of a run that accepted len(elements) and holds these elements
+    after its reads, with the Unix line ends; `native` turns them into the platform's."""
+    base, input_caption, result_caption, descending = PROFILES[program]
+    prompts = "".join("arr[%d] = " % (base + k) for k in range(len(elements)))
+    joined = ",".join(map(str, elements))
+    ordered = ",".join(map(str, sorted(elements, reverse=descending)))
+    return (LENGTH_PROMPT + INSTRUCTIONS + prompts + input_caption + joined + "\n"
+            + result_caption + ordered + "\n")
+
+
+def native(text):
+    """Text as the program writes it on this platform: CR LF line ends on Windows."""
+    return text.replace("\n", "\r\n") if WINDOWS else text
+
+
+@dataclass
+class Run:
+    stdout: str
+    stderr: str
+    status: int
+
+
+def run(program, stdin_bytes=b"", variant="", limits=(), stdin=None, stdout=None, timeout=120):
+    """Runs a program with stdin_bytes on a pipe (or the given stdin file) and returns what it
+    wrote. `limits` are (resource, bytes) pairs set in the child only; stdout may redirect
+    standard output to a file object, in which case Run.stdout is empty."""
+
+    def set_limits():
+        for which, value in limits:
+            resource.setrlimit(which, (value, value))
+
+    process = subprocess.run(
+        EMULATOR + [path(program, variant)],
+        input=None if stdin is not None else stdin_bytes,
+        stdin=stdin,
+        stdout=stdout if stdout is not None else subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        preexec_fn=set_limits if limits else None,
+        timeout=timeout,
+        check=False,
+    )
+    out = process.stdout.decode("latin-1") if process.stdout is not None else ""
+    return Run(out, process.stderr.decode("latin-1"), process.returncode)
