@@ -1,0 +1,86 @@
+"""The buffered console against the plain standard streams: on generated odd inputs each program's
+buffered build, and its build with 16-byte buffers, must write exactly what its standard-streams
+build writes, with the same exit status and standard error."""
+
+import random
+import unittest
+
+from sorter_runs import EMULATOR, PROGRAMS, run
+
+# Under an emulator every run costs a fraction of a second; fewer inputs still cover each kind.
+INPUT_COUNT = 25 if EMULATOR else 300
+BLANKS = [" ", "\t", "\n", "\r", "\v", "\f", "\r\n", "  \n\t"]
+
+
+def odd_token(rng):
+    """A token of the kind people and generators produce, well-formed or not."""
+    kind = rng.randrange(100)
+    if kind < 55:
+        return str(rng.randint(-(2**31), 2**31 - 1))
+    if kind < 65:
+        return str(rng.randint(-1000, 1000))
+    if kind < 72:
+        return rng.choice("+-") + "0" * rng.randrange(30) + str(rng.randrange(10**rng.randrange(1, 12)))
+    if kind < 78:
+        return str(rng.choice([2**31, 2**31 - 1, -(2**31), -(2**31) - 1, 10**20, -(10**25)]))
+    if kind < 83:
+        return "9" * rng.randrange(10, 40)
+    if kind < 88:
+        return str(rng.randrange(1000)) + rng.choice(["abc", "x", ".5", "e3", "-", "+"])
+    if kind < 92:
+        return rng.choice(["-", "+", "+-1", "--2", "0x1F", "abc", "\x00", "\xff", ","])
+    return ""
+
+
+def odd_input(rng):
+    """A length (usually small and valid) and some elements, joined by odd white space, sometimes
+    cut short."""
+    length = rng.choice([str(rng.randint(1, 40))] * 8 + ["0", "-3", "x", "2147483648", "+5", "007"])
+    count = rng.randint(0, 45)
+    tokens = [length] + [odd_token(rng) for _ in range(count)]
+    text = "".join(token + rng.choice(BLANKS) for token in tokens)
+    if rng.random() < 0.3:
+        text = text[: rng.randrange(len(text) + 1)]
+    return text.encode("latin-1")
+
+
+class Differential(unittest.TestCase):
+    def assert_same_as_streams(self, program, stdin, variants=("", "tiny")):
+        reference = run(program, stdin, variant="streams")
+        for variant in variants:
+            result = run(program, stdin, variant=variant)
+            self.assertEqual(result.stdout, reference.stdout, "%s %r" % (variant, stdin))
+            self.assertEqual((result.stderr, result.status), (reference.stderr, reference.status))
+
+    def test_generated_odd_inputs(self):
+        rng = random.Random(20261222)
+        for _ in range(INPUT_COUNT):
+            stdin = odd_input(rng)
+            for program in PROGRAMS:
+                with self.subTest(program=program, stdin=stdin):
+                    self.assert_same_as_streams(program, stdin)
+
+    def test_every_refill_boundary(self):
+        # Leading blanks shift each case across a whole 16-byte buffer, so every byte of it, the
+        # signs and digits inside tokens included, is in turn the last byte of a refill.
+        cases = [b"3 5 1 4", b"4 -2147483648 +0000000000000000000000000000012 2147483647 -0",
+                 b"3 12abc 4", b"2 99999999999999999999999999999999 1", b"5\r\n-1\r\n+-2\r\n3"]
+        for case in cases:
+            for shift in range(17):
+                stdin = b" " * shift + case
+                for program in PROGRAMS:
+                    with self.subTest(program=program, stdin=stdin):
+                        self.assert_same_as_streams(program, stdin, variants=("tiny",))
+
+    def test_large_random_input(self):
+        rng = random.Random(4)
+        n = 20000 if EMULATOR else 300000
+        numbers = [rng.randint(-(2**31), 2**31 - 1) for _ in range(n)]
+        stdin = ("%d\n%s\n" % (n, "\n".join(map(str, numbers)))).encode()
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                self.assert_same_as_streams(program, stdin)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,86 @@
+"""Both programs on a real pseudo-terminal, answered the way a person answers: each reply is typed
+only after its prompt has appeared, so a prompt left in a buffer shows up as a time-out."""
+
+import os
+import pty
+import select
+import subprocess
+import time
+import unittest
+
+from sorter_runs import EMULATOR, PROFILES, PROGRAMS, path
+
+# How long a prompt may take to appear. Generous: the machine is shared, and a prompt that never
+# comes would still fail the test, only later.
+PROMPT_SECONDS = 20
+
+
+class Terminal:
+    """A program started on the slave side of a new pseudo-terminal."""
+
+    def __init__(self, program):
+        self.master, slave = pty.openpty()
+        self.process = subprocess.Popen([path(program)], stdin=slave, stdout=slave, stderr=slave,
+                                        close_fds=True)
+        os.close(slave)
+        self.seen = b""
+
+    def wait_for(self, text):
+        """Reads the screen until `text` has appeared after everything waited for before."""
+        want = text.encode()
+        deadline = time.monotonic() + PROMPT_SECONDS
+        while want not in self.seen:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([self.master], [], [], remaining)[0]:
+                raise AssertionError("%r did not appear; the screen shows %r" % (text, self.seen))
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # the program ended and the terminal closed
+                chunk = b""
+            if not chunk:
+                raise AssertionError("the program ended before %r; the screen shows %r"
+                                     % (text, self.seen))
+            self.seen += chunk
+        self.seen = self.seen[self.seen.index(want) + len(want):]
+
+    def type(self, line):
+        os.write(self.master, line.encode() + b"\n")
+
+    def close(self):
+        status = self.process.wait(timeout=PROMPT_SECONDS)
+        os.close(self.master)
+        return status
+
+
+@unittest.skipIf(EMULATOR or os.name == "nt", "needs a POSIX pseudo-terminal")
+class PseudoTerminal(unittest.TestCase):
+    def test_each_prompt_is_visible_before_the_program_waits(self):
+        for program in PROGRAMS:
+            base, input_caption, result_caption, descending = PROFILES[program]
+            elements = [5, -1, 4]
+            with self.subTest(program=program):
+                terminal = Terminal(program)
+                terminal.wait_for("Please enter the length (number of elements) of the input array: ")
+                terminal.type(str(len(elements)))
+                terminal.wait_for("(each element must be an integer within the range of int type).")
+                for k, element in enumerate(elements):
+                    terminal.wait_for("arr[%d] = " % (base + k))
+                    terminal.type(str(element))
+                # The terminal writes each line end as CR LF.
+                terminal.wait_for(input_caption + "5,-1,4\r\n")
+                ordered = ",".join(map(str, sorted(elements, reverse=descending)))
+                terminal.wait_for(result_caption + ordered + "\r\n")
+                self.assertEqual(terminal.close(), 0)
+
+    def test_end_of_input_typed_at_the_length_prompt(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                terminal = Terminal(program)
+                terminal.wait_for("input array: ")
+                os.write(terminal.master, b"\x04")  # Ctrl-D on an empty line: end of input
+                terminal.wait_for("Illegal input array length!\r\n")
+                self.assertEqual(terminal.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
