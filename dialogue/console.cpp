@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -170,10 +171,10 @@ void shorten_token() {
     }
 }
 
-// Returns the end of the token at input_begin: an optional sign and the digits that follow it.
-// The token is whole on return: the byte after it is buffered too, or input has ended. A token cut
-// by the end of the buffered bytes is moved to the front of the buffer and the rest refilled.
-std::size_t complete_token() {
+// Makes the token at input_begin, an optional sign and the digits that follow it, whole: on
+// return the byte after it is buffered too, or input has ended. A token cut by the end of the
+// buffered bytes is moved to the front of the buffer and the rest refilled, as often as needed.
+void complete_token() {
     for (;;) {
         std::size_t end = console.input_begin;
         if (end < console.input_end && (console.input[end] == '+' || console.input[end] == '-')) {
@@ -183,7 +184,7 @@ std::size_t complete_token() {
             ++end;
         }
         if (end < console.input_end || console.input_ended) {
-            return end;
+            return;
         }
         const std::size_t length = console.input_end - console.input_begin;
         std::memmove(console.input, console.input + console.input_begin, length);
@@ -196,6 +197,13 @@ std::size_t complete_token() {
     }
 }
 
+// Parses the digits of the token at input_begin, after its sign, into a 32-bit magnitude.
+std::from_chars_result parse_magnitude(std::uint32_t& magnitude) {
+    const char sign = console.input[console.input_begin];
+    const std::size_t digits = console.input_begin + (sign == '+' || sign == '-' ? 1 : 0);
+    return std::from_chars(console.input + digits, console.input + console.input_end, magnitude);
+}
+
 }  // namespace
 
 bool read_int(int& value) {
@@ -203,24 +211,25 @@ bool read_int(int& value) {
         console.input_failed = true;
         return false;
     }
-    const std::size_t end = complete_token();
-    const char* first = console.input + console.input_begin;
-    const char* last = console.input + end;
-    const bool negative = *first == '-';
-    // std::from_chars takes a minus sign but no plus sign.
-    if (*first == '+') {
-        ++first;
+    const bool negative = console.input[console.input_begin] == '-';
+    // The sign is this function's: std::from_chars takes no plus sign, and a magnitude parsed
+    // unsigned keeps "+-5" from reading as -5.
+    std::uint32_t magnitude = 0;
+    std::from_chars_result parsed = parse_magnitude(magnitude);
+    if (parsed.ptr == console.input + console.input_end && !console.input_ended) {
+        // The digits run to the end of the buffered bytes and may go on: parse the whole token.
+        complete_token();
+        parsed = parse_magnitude(magnitude);
     }
-    console.input_begin = end;
+    console.input_begin = static_cast<std::size_t>(parsed.ptr - console.input);
 
-    int parsed = 0;
-    const std::errc outcome = std::from_chars(first, last, parsed).ec;
-    if (outcome == std::errc{}) {
-        value = parsed;
+    const std::uint32_t largest = negative ? 2147483648U : 2147483647U;
+    if (parsed.ec == std::errc{} && magnitude <= largest) {
+        value = static_cast<int>(negative ? -std::int64_t{magnitude} : std::int64_t{magnitude});
         return true;
     }
     // As the stream does: no digits store 0, too many store the extreme on the number's side.
-    value = outcome == std::errc::result_out_of_range ? (negative ? INT_MIN : INT_MAX) : 0;
+    value = parsed.ec == std::errc::invalid_argument ? 0 : (negative ? INT_MIN : INT_MAX);
     console.input_failed = true;
     return false;
 }
@@ -240,11 +249,35 @@ bool write_text(std::string_view text) {
     return console.output_error == 0;
 }
 
-bool write_number(std::int64_t number) {
-    // The longest int64 in decimal is "-9223372036854775808", 20 characters.
-    char digits[20];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+namespace {
+
+// Writes a number of any integer type. The digits go straight into the buffer when it has room
+// for the longest number of that type, otherwise through a copy that write_text splits.
+template <typename Integer>
+bool write_integer(Integer number) {
+    // Sign and digits: "-2147483648" is 11 characters, "-9223372036854775808" 20.
+    constexpr std::size_t kLongest = std::numeric_limits<Integer>::digits10 + 2;
+    if constexpr (kBufferBytes >= kLongest) {
+        if (kBufferBytes - console.output_used >= kLongest) {
+            char* start = console.output + console.output_used;
+            console.output_used += static_cast<std::size_t>(
+                std::to_chars(start, start + kLongest, number).ptr - start);
+            return console.output_error == 0;
+        }
+    }
+    char digits[kLongest];
+    const char* end = std::to_chars(digits, digits + kLongest, number).ptr;
     return write_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+}  // namespace
+
+bool write_number(int number) {
+    return write_integer(number);
+}
+
+bool write_number(std::int64_t number) {
+    return write_integer(number);
 }
 
 bool end_line() {

@@ -15,7 +15,10 @@
 bool read_int(int& value);
 
 // Each write returns false when standard output cannot be written, now or by an earlier write.
+// Numbers are written in decimal with a minus sign when negative, as the streams write them. The
+// int form serves the elements, whose 32-bit formatting is the faster; the 64-bit one slot numbers.
 bool write_text(std::string_view text);
+bool write_number(int number);
 bool write_number(std::int64_t number);
 
 // Writes a newline and flushes standard output.

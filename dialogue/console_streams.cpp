@@ -16,6 +16,10 @@ bool write_text(std::string_view text) {
     return static_cast<bool>(std::cout << text);
 }
 
+bool write_number(int number) {
+    return static_cast<bool>(std::cout << number);
+}
+
 bool write_number(std::int64_t number) {
     return static_cast<bool>(std::cout << number);
 }

@@ -4,13 +4,17 @@
 
 int partition(int* arr, int low, int high) {
     const int pivot = arr[high];
-    // Invariant: arr[low..i] <= pivot and arr[i+1..j-1] > pivot.
+    // Invariant: arr[low..i] <= pivot and arr[i+1..j-1] > pivot. Each step exchanges arr[j] into
+    // slot i + 1 and keeps it on the left only when it is <= pivot; otherwise slot i + 1 and slot
+    // j both hold elements > pivot and the invariant still holds. Advancing i by the comparison's
+    // result instead of branching on it spares random input a mispredicted branch for about every
+    // other element. The left side and the returned slot are exactly those of the branching
+    // form; only the order within the right side differs, which the later partitions sort anyway.
     int i = low - 1;
     for (int j = low; j < high; ++j) {
-        if (arr[j] <= pivot) {
-            ++i;
-            exchange(&arr[i], &arr[j]);
-        }
+        const bool left = arr[j] <= pivot;
+        exchange(&arr[i + 1], &arr[j]);
+        i += left ? 1 : 0;
     }
     exchange(&arr[i + 1], &arr[high]);
     return i + 1;
