@@ -11,8 +11,8 @@
 
 namespace {
 
-// One cache line. The heap's groups of grandchildren (4 slots from 4k) and great-grandchildren
-// (8 slots from 8k) then never straddle two lines, so one prefetch fetches a whole group.
+// One cache line. The heap's groups of descendants (the 8 slots from 8k, the 16 from 16k) then
+// never straddle two lines, so one prefetch fetches a whole group.
 constexpr std::size_t kBlockAlignment = 64;
 
 // The size of a transparent huge page on x86-64 Linux. A large heap touches pages all over the
