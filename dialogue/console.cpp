@@ -80,6 +80,10 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
+
 // Writes out the whole output buffer. Returns false, and remembers why, when the descriptor takes
 // no more; every later write then fails at once.
 bool flush_output() {
@@ -153,7 +157,7 @@ bool skip_blanks() {
 // significant digits overflow whatever follows, so it becomes the sign and then the significant
 // digits, one zero when there are none, or kIntDigits + 1 nines when there are too many.
 void shorten_token() {
-    const std::size_t digits = is_digit(console.input[0]) ? 0 : 1;
+    const std::size_t digits = is_sign(console.input[0]) ? 1 : 0;
     std::size_t significant = digits;
     while (significant < console.input_end && console.input[significant] == '0') {
         ++significant;
@@ -177,7 +181,7 @@ void shorten_token() {
 void complete_token() {
     for (;;) {
         std::size_t end = console.input_begin;
-        if (end < console.input_end && (console.input[end] == '+' || console.input[end] == '-')) {
+        if (end < console.input_end && is_sign(console.input[end])) {
             ++end;
         }
         while (end < console.input_end && is_digit(console.input[end])) {
@@ -199,8 +203,8 @@ void complete_token() {
 
 // Parses the digits of the token at input_begin, after its sign, into a 32-bit magnitude.
 std::from_chars_result parse_magnitude(std::uint32_t& magnitude) {
-    const char sign = console.input[console.input_begin];
-    const std::size_t digits = console.input_begin + (sign == '+' || sign == '-' ? 1 : 0);
+    const std::size_t begin = console.input_begin;
+    const std::size_t digits = begin + (is_sign(console.input[begin]) ? 1 : 0);
     return std::from_chars(console.input + digits, console.input + console.input_end, magnitude);
 }
 

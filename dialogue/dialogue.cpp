@@ -14,7 +14,8 @@ constexpr std::string_view kLengthPrompt =
     "Please enter the length (number of elements) of the input array: ";
 constexpr std::string_view kIllegalLength = "Illegal input array length!";
 constexpr std::string_view kInstructions = "Please enter each element in the array";
-constexpr std::string_view kRange = "(each element must be an integer within the range of int type).";
+constexpr std::string_view kRange =
+    "(each element must be an integer within the range of int type).";
 
 // Ends a run whose standard output failed, with one line on standard error.
 int output_failed() {

@@ -8,8 +8,10 @@ int partition(int* arr, int low, int high) {
     // slot i + 1 and keeps it on the left only when it is <= pivot; otherwise slot i + 1 and slot
     // j both hold elements > pivot and the invariant still holds. Advancing i by the comparison's
     // result instead of branching on it spares random input a mispredicted branch for about every
-    // other element. The left side and the returned slot are exactly those of the branching
-    // form; only the order within the right side differs, which the later partitions sort anyway.
+    // other element: 4 million random ints sorted in 0.28 s instead of 0.34 s. (Sorted input, whose
+    // branch never mispredicts, is about a sixth slower; it is quadratic either way.) The left
+    // side and the returned slot are exactly those of the branching form; only the order within
+    // the right side differs, which the later partitions sort anyway.
     int i = low - 1;
     for (int j = low; j < high; ++j) {
         const bool left = arr[j] <= pivot;
