@@ -51,6 +51,8 @@ class Differential(unittest.TestCase):
             result = run(program, stdin, variant=variant)
             self.assertEqual(result.stdout, reference.stdout, "%s %r" % (variant, stdin))
             self.assertEqual((result.stderr, result.status), (reference.stderr, reference.status))
+        # None of these inputs is a failure: nothing may reach standard error.
+        self.assertEqual(reference.stderr, "")
 
     def test_generated_odd_inputs(self):
         rng = random.Random(20261222)
