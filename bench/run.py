@@ -58,8 +58,8 @@ INT_SPAN = 2**32
 # Slack above the 4 bytes per slot that the programs need: loader, libc, stack and I/O buffers.
 BUDGET_SLACK_BYTES = 8 << 20
 
-# A build running beside the benchmark may replace the binaries mid-run: a missing or busy binary is retried
-# this often, this many seconds apart, before the run gives up.
+# A build running beside the benchmark may replace the binaries mid-run: a missing or busy
+# binary is retried this often, this many seconds apart, before the run gives up.
 SPAWN_RETRIES = 10
 RETRY_PAUSE_S = 3.0
 
