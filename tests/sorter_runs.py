@@ -61,22 +61,21 @@ class Run:
     status: int
 
 
-def run(program, stdin_bytes=b"", variant="", limits=(), stdin=None, stdout=None, timeout=120):
-    """Runs a program with stdin_bytes on a pipe (or the given stdin file) and returns what it
-    wrote. `limits` are (resource, bytes) pairs set in the child only; stdout may redirect
-    standard output to a file object, in which case Run.stdout is empty."""
+def limit(which, value):
+    """A run's setup that lowers one resource limit to `value` in the child only."""
+    return lambda: resource.setrlimit(which, (value, value))
 
-    def set_limits():
-        for which, value in limits:
-            resource.setrlimit(which, (value, value))
 
+def run(program, stdin_bytes=b"", variant="", setup=None, stdout=None, timeout=120):
+    """Runs a program with stdin_bytes on a pipe and returns what it wrote. `setup` runs in the
+    child just before the program starts (to set a limit or close a descriptor); stdout may
+    redirect standard output to a file object, in which case Run.stdout is empty."""
     process = subprocess.run(
         EMULATOR + [path(program, variant)],
-        input=None if stdin is not None else stdin_bytes,
-        stdin=stdin,
+        input=stdin_bytes,
         stdout=stdout if stdout is not None else subprocess.PIPE,
         stderr=subprocess.PIPE,
-        preexec_fn=set_limits if limits else None,
+        preexec_fn=setup,
         timeout=timeout,
         check=False,
     )

@@ -8,8 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from sorter_runs import (EMULATOR, ILLEGAL, LENGTH_PROMPT, PROGRAMS, SANITIZED, expected, native,
-                         path, run)
+from sorter_runs import (EMULATOR, ILLEGAL, LENGTH_PROMPT, PROGRAMS, SANITIZED, expected, limit,
+                         native, run)
 
 INT_MAX = 2**31 - 1
 INT_MIN = -(2**31)
@@ -82,11 +82,11 @@ class Transcripts(unittest.TestCase):
 class Faults(unittest.TestCase):
     @unittest.skipIf(SANITIZED, "the sanitizers reserve more address space than the limit allows")
     def test_memory_that_cannot_be_had_is_reported(self):
-        limit = [(resource.RLIMIT_AS, 512 << 20)]
+        small_address_space = limit(resource.RLIMIT_AS, 512 << 20)
         for length in (1000000000, INT_MAX):
             for program in PROGRAMS:
                 with self.subTest(program=program, length=length):
-                    result = run(program, b"%d\n1 2 3\n" % length, limits=limit)
+                    result = run(program, b"%d\n1 2 3\n" % length, setup=small_address_space)
                     self.assertEqual(result.stdout, LENGTH_PROMPT)
                     self.assertEqual(result.stderr, "Not enough memory for %d elements.\n" % length)
                     self.assertEqual(result.status, 1)
@@ -95,13 +95,13 @@ class Faults(unittest.TestCase):
         # Sorted and all-equal input make every partition split off one element; a recursion
         # one level per element would need far more than 256 KiB of stack.
         n = 60000
-        limit = [(resource.RLIMIT_STACK, 256 << 10)]
+        small_stack = limit(resource.RLIMIT_STACK, 256 << 10)
         for name, elements in (("sorted", list(range(n))), ("equal", [5] * n),
                                ("reverse", list(range(n, 0, -1)))):
             stdin = ("%d\n%s\n" % (n, " ".join(map(str, elements)))).encode()
             for program in PROGRAMS:
                 with self.subTest(name, program=program):
-                    result = run(program, stdin, limits=limit)
+                    result = run(program, stdin, setup=small_stack)
                     self.assertEqual(result.stdout, expected(program, elements))
                     self.assertEqual((result.stderr, result.status), ("", 0))
 
@@ -127,12 +127,9 @@ class Faults(unittest.TestCase):
 
         for program in PROGRAMS:
             with self.subTest(program=program), tempfile.TemporaryFile() as sink:
-                process = subprocess.run([path(program)], input=stdin, stdout=sink,
-                                         stderr=subprocess.PIPE, preexec_fn=limit_file_size,
-                                         check=False, timeout=60)
-                self.assertEqual(process.stderr.decode(),
-                                 "Cannot write to standard output: File too large\n")
-                self.assertEqual(process.returncode, 1)
+                result = run(program, stdin, setup=limit_file_size, stdout=sink)
+                self.assertEqual(result.stderr, "Cannot write to standard output: File too large\n")
+                self.assertEqual(result.status, 1)
                 sink.seek(0)
                 written = sink.read()
                 self.assertEqual(len(written), 64 << 10)
@@ -141,21 +138,18 @@ class Faults(unittest.TestCase):
     def test_closed_standard_output_is_a_failure(self):
         for program in PROGRAMS:
             with self.subTest(program=program):
-                process = subprocess.run([path(program)], input=b"1 1\n",
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False,
-                                         preexec_fn=lambda: os.close(1))
-                self.assertEqual(process.stderr.decode(),
+                result = run(program, b"1 1\n", setup=lambda: os.close(1),
+                             stdout=subprocess.DEVNULL)
+                self.assertEqual(result.stderr,
                                  "Cannot write to standard output: Bad file descriptor\n")
-                self.assertEqual(process.returncode, 1)
+                self.assertEqual(result.status, 1)
 
     def test_closed_standard_input_is_end_of_input(self):
         for program in PROGRAMS:
             with self.subTest(program=program):
-                process = subprocess.run([path(program)],
-                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                         preexec_fn=lambda: os.close(0), check=False)
-                self.assertEqual(process.stdout.decode(), LENGTH_PROMPT + ILLEGAL)
-                self.assertEqual((process.stderr, process.returncode), (b"", 0))
+                result = run(program, setup=lambda: os.close(0))
+                self.assertEqual(result.stdout, LENGTH_PROMPT + ILLEGAL)
+                self.assertEqual((result.stderr, result.status), ("", 0))
 
 
 if __name__ == "__main__":
