@@ -89,8 +89,8 @@ bool is_sign(char c) {
 bool flush_output() {
     std::size_t written = 0;
     while (written < console.output_used && console.output_error == 0) {
-        const auto n = write_some(console.output_fd, console.output + written,
-                                  console.output_used - written);
+        const auto n =
+            write_some(console.output_fd, console.output + written, console.output_used - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {

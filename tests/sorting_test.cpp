@@ -105,12 +105,8 @@ TEST(Partition, PutsEqualElementsLeftOfTheLastElement) {
         int expected_slot;
     };
     const std::vector<PartitionCase> cases = {
-        {{5}, 0},
-        {{3, 3, 3}, 2},
-        {{1, 2, 3}, 2},
-        {{3, 2, 1}, 0},
-        {{4, 1, 4, 9, 4}, 3},
-        {{INT_MAX, INT_MIN, 0}, 1},
+        {{5}, 0},       {{3, 3, 3}, 2},       {{1, 2, 3}, 2},
+        {{3, 2, 1}, 0}, {{4, 1, 4, 9, 4}, 3}, {{INT_MAX, INT_MIN, 0}, 1},
     };
     for (PartitionCase c : cases) {
         const int pivot = c.arr.back();
