@@ -25,8 +25,12 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 
-# The four kinds of input: uniform 32-bit values, ascending, descending, and few distinct values.
-KINDS = ("random", "sorted", "reverse", "few")
+# The kinds of input: uniform 32-bit values, ascending, descending, all equal, and few distinct
+# values.
+KINDS = ("random", "sorted", "reverse", "equal", "few")
+
+# The kinds on which a last-element quicksort splits off one element per partition.
+DEGENERATE_KINDS = ("sorted", "reverse", "equal")
 
 # From 10^5, where start-up still shows, up to 10^7, where the heap no longer fits in any cache.
 DEFAULT_SIZES = (100_000, 1_000_000, 4_000_000, 10_000_000)
@@ -38,13 +42,21 @@ DEFAULT_RUNS = 5
 # split off one element per partition within every run of equal values.
 FEW_DISTINCT = 10
 
-# quicksorter on sorted or reverse input took 4.8 s at 1e5 and 19.6 s at 2e5 on the development
-# machine (n^2 growth), so 1.4e5 is about the largest size that finishes in about 10 s.
-DEFAULT_QUADRATIC_CAP = 140_000
+# The plain form's literal partition on sorted, reverse or equal input took 4.8 s at 1e5 and
+# 19.6 s at 2e5 on the development machine (n^2 growth), so 1.4e5 is about the largest size that
+# finishes in about 10 s. With 10 distinct values the quadratic term is about a tenth of that:
+# 0.5 s at 1e5 and 8 s at 4e5.
+DEFAULT_PLAIN_QUADRATIC_CAP = 140_000
+DEFAULT_PLAIN_FEW_CAP = 400_000
 
-# With 10 distinct values the quadratic term is about a tenth of the sorted one: 0.5 s at 1e5 and
-# 8 s at 4e5 on the same machine.
-DEFAULT_FEW_CAP = 400_000
+# The fast program skips the runs of a partition that change nothing, about twenty times faster
+# on the same inputs, so its caps reach four and five times further for about the same time.
+DEFAULT_QUADRATIC_CAP = 560_000
+DEFAULT_FEW_CAP = 2_000_000
+
+# The opt-in row (--huge): 10^8 random numbers, about 1.1 GB of text per input file. The plain
+# forms are left out there; they would take minutes a round.
+HUGE_SIZE = 100_000_000
 
 # Fixed, so that reruns reuse the same input files and compare like with like.
 SEED = 20261222
@@ -67,8 +79,8 @@ RETRY_PAUSE_S = 3.0
 # caller's locale and reruns on other machines compare the same work.
 CHILD_ENV = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
 
-# What a row says for quicksorter on a quadratic input above its cap.
-SKIPPED = "skipped (quadratic)"
+# What a row says for a command on an input above its size cap.
+SKIPPED = "skipped (size cap)"
 
 # Runs each command in a small interpreter of its own, so that peak RSS is the program's (launch.py).
 LAUNCHER = Path(__file__).resolve().parent / "launch.py"
@@ -90,9 +102,10 @@ class Command:
     label: str
     argv: tuple[str, ...]
     numbers_only: bool  # reads the file without the leading count (sort)
-    quadratic: bool  # last-element quicksort: O(n^2) on sorted, reverse and few-distinct input
+    quadratic: bool  # last-element quicksort: O(n^2) on sorted, reverse, equal and few input
     baseline: str | None  # label of the command its time is divided by
     program: bool  # one of the project's programs, so held to the memory budget
+    plain: bool = False  # a -streams variant: the slow reference, capped lower and left out of --huge
 
 
 @dataclass
@@ -153,11 +166,21 @@ def parse_args(argv: list[str]) -> argparse.Namespace:
                         help="folder with the binaries (default: build/check, else build/release)")
     parser.add_argument("--plain", action=argparse.BooleanOptionalAction, default=None,
                         help="also run the -streams variants (default: when they exist)")
+    parser.add_argument("--reference", type=Path, default=None,
+                        help="another build folder (an older commit's, say) whose heapsorter and "
+                             "quicksorter run beside these, each divided by this build's")
+    parser.add_argument("--huge", action="store_true",
+                        help=f"also run random input of {HUGE_SIZE:.0e} numbers (slow; 2.2 GB of input files)")
     parser.add_argument("--quadratic-cap", type=parse_size, default=DEFAULT_QUADRATIC_CAP,
-                        help="largest n for quicksorter on sorted/reverse input "
+                        help="largest n for quicksorter on sorted/reverse/equal input "
                              f"(default: {DEFAULT_QUADRATIC_CAP})")
     parser.add_argument("--few-cap", type=parse_size, default=DEFAULT_FEW_CAP,
                         help=f"largest n for quicksorter on few-distinct input (default: {DEFAULT_FEW_CAP})")
+    parser.add_argument("--plain-quadratic-cap", type=parse_size, default=DEFAULT_PLAIN_QUADRATIC_CAP,
+                        help="the same for quicksorter-streams "
+                             f"(default: {DEFAULT_PLAIN_QUADRATIC_CAP})")
+    parser.add_argument("--plain-few-cap", type=parse_size, default=DEFAULT_PLAIN_FEW_CAP,
+                        help=f"the same for quicksorter-streams (default: {DEFAULT_PLAIN_FEW_CAP})")
     parser.add_argument("--sort-parallel", type=int, default=None,
                         help="pass --parallel=N to sort (default: sort chooses its thread count)")
     parser.add_argument("--scratch", type=Path, default=REPO / "build" / "bench",
@@ -178,8 +201,10 @@ def choose_bin_dir(requested: Path | None) -> Path:
              "build them first, e.g. cmake --workflow --preset check")
 
 
-def build_commands(bin_dir: Path, plain: bool | None, sort_parallel: int | None) -> list[Command]:
-    """Returns the commands in round order; the -streams variants only when asked for or present."""
+def build_commands(bin_dir: Path, plain: bool | None, sort_parallel: int | None,
+                   reference: Path | None) -> list[Command]:
+    """Returns the commands in round order; the -streams variants only when asked for or present,
+    the reference build's programs only when given."""
     sort_path = shutil.which("sort")
     if sort_path is None:
         sys.exit("GNU sort is not on PATH")
@@ -190,12 +215,18 @@ def build_commands(bin_dir: Path, plain: bool | None, sort_parallel: int | None)
         Command("sort -n", (sort_path, "-n", *sort_extra), True, False, None, False),
         Command("sort -rn", (sort_path, "-rn", *sort_extra), True, False, None, False),
     ]
+    if reference is not None:
+        reference = choose_bin_dir(reference)
+        for name, quadratic in (("heapsorter", False), ("quicksorter", True)):
+            commands.append(Command(f"{name} (reference)", (str(reference / name),), False,
+                                    quadratic, name, True, plain=True))
     if plain is False:
         return commands
     for name, quadratic in (("heapsorter", False), ("quicksorter", True)):
         variant = bin_dir / f"{name}-streams"
         if variant.is_file():
-            commands.append(Command(f"{name}-streams", (str(variant),), False, quadratic, name, True))
+            commands.append(Command(f"{name}-streams", (str(variant),), False, quadratic, name,
+                                    True, plain=True))
         elif plain:
             sys.exit(f"--plain asked for, but {variant} does not exist (build the check preset)")
     return commands
@@ -215,6 +246,8 @@ def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
         elif kind == "reverse":
             top = INT_MIN + (n - 1) * step
             yield range(top - start * step, top - (start + count) * step, -step)
+        elif kind == "equal":
+            yield [distinct[0]] * count
         else:
             yield rng.choices(distinct, k=count)
 
@@ -272,10 +305,16 @@ def rss_floor_kib() -> int:
 
 
 def is_skipped(command: Command, kind: str, n: int, args: argparse.Namespace) -> bool:
-    """True when the command's quadratic case would run past its size cap on this input."""
+    """True when the command would run past its size cap on this input: a quadratic case above
+    its cap, or a plain form on the opt-in huge row."""
+    if command.plain and n >= HUGE_SIZE:
+        return True
     if not command.quadratic or kind == "random":
         return False
-    cap = args.few_cap if kind == "few" else args.quadratic_cap
+    if command.plain:
+        cap = args.plain_few_cap if kind == "few" else args.plain_quadratic_cap
+    else:
+        cap = args.few_cap if kind == "few" else args.quadratic_cap
     return n > cap
 
 
@@ -419,7 +458,7 @@ def main(argv: list[str]) -> int:
     """Generates the inputs, measures every input in rounds, prints and saves the report."""
     args = parse_args(argv)
     bin_dir = choose_bin_dir(args.bin_dir)
-    commands = build_commands(bin_dir, args.plain, args.sort_parallel)
+    commands = build_commands(bin_dir, args.plain, args.sort_parallel, args.reference)
     args.scratch.mkdir(parents=True, exist_ok=True)
     stamps_before = binary_stamps(commands)
     floor_kib = rss_floor_kib()
@@ -427,7 +466,8 @@ def main(argv: list[str]) -> int:
           f"{', '.join(c.label for c in commands)}", file=sys.stderr)
     measured = []
     for kind in args.kinds:
-        for n in args.sizes:
+        sizes = args.sizes + ([HUGE_SIZE] if args.huge and kind == "random" else [])
+        for n in sizes:
             inputs = input_files(args.scratch, kind, n)
             active = [c for c in commands if not is_skipped(c, kind, n, args)]
             print(f"  measuring {kind} n={n}", file=sys.stderr, flush=True)
