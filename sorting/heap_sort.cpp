@@ -4,13 +4,30 @@
 
 namespace {
 
-// Asks the cache for the line holding *slot without waiting for it. A hint only: the array is never
-// read through it, and compilers without the builtin simply skip it.
-inline void prefetch(const int* slot) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(slot);
+// How many levels below a node sift_down asks the cache for: the 64 descendants of k six levels
+// down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
+// whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
+// compared, they arrive about when the descent gets there. The sort phase of 4,000,000 random ints
+// (bench/sort_phase) took 0.33-0.47 s with this against 0.62-0.72 s hinting the 8 and 16
+// descendants three and four levels down; five and seven levels measured no better than six.
+constexpr std::int64_t kAheadSlots = 64;
+
+// Slots of one 64-byte cache line.
+constexpr std::int64_t kLineSlots = 16;
+
+// Asks the cache for the lines holding arr[kAheadSlots * k ..] that lie within arr[1..m], without
+// waiting for them. A hint only: the array is never read through it, and compilers without the
+// builtin, or the build for the literal steps only, skip it.
+inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
+#if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
+    const std::int64_t first = kAheadSlots * k;
+    for (std::int64_t slot = first; slot < first + kAheadSlots && slot <= m; slot += kLineSlots) {
+        __builtin_prefetch(arr + slot);
+    }
 #else
-    (void)slot;
+    (void)arr;
+    (void)k;
+    (void)m;
 #endif
 }
 
@@ -21,33 +38,24 @@ void swap_root(int* arr, int* slot) {
 }
 
 void sift_down(int* arr, std::int64_t k, std::int64_t m) {
-    // On a block far larger than the caches every level of the descent is a miss. The
-    // descendants of k three levels down are the 8 slots from 8k, four levels down the 16 from
-    // 16k; on a block that starts on a cache line each group lies in one line. Hinting those two
-    // while this level is compared has the lines there by the time the descent reaches them;
-    // on 4 million ints that sorted about a tenth faster than hinting the levels at 4k and 8k.
-    // The bounds keep the hinted addresses inside the heap.
-    if (8 * k <= m) {
-        prefetch(&arr[8 * k]);
-        if (16 * k <= m) {
-            prefetch(&arr[16 * k]);
+    // A loop in place of the recursion, one level a turn, with the same comparisons and exchanges
+    // in the same order. The child is chosen first and then held to the parent, which gives the
+    // same choice as comparing left with the parent and then right with the smaller of the two
+    // (an equal right child never displaces the left one, nor an equal child the parent), and
+    // leaves the compiler two selects in place of two unpredictable branches.
+    for (;;) {
+        prefetch_descendants(arr, k, m);
+        const std::int64_t left = 2 * k;
+        if (left > m) {
+            return;
         }
-    }
-
-    const std::int64_t left = 2 * k;
-    const std::int64_t right = 2 * k + 1;
-    std::int64_t smallest = k;
-    if (left <= m && arr[left] < arr[smallest]) {
-        smallest = left;
-    }
-    if (right <= m && arr[right] < arr[smallest]) {
-        smallest = right;
-    }
-    if (smallest != k) {
-        exchange(&arr[k], &arr[smallest]);
-        // A tail call: the compiler turns it into a jump, and even without that the depth is at
-        // most the height of the heap, about log2(m) frames.
-        sift_down(arr, smallest, m);
+        const std::int64_t right = left + 1;
+        const std::int64_t child = right <= m && arr[right] < arr[left] ? right : left;
+        if (!(arr[child] < arr[k])) {
+            return;
+        }
+        exchange(&arr[k], &arr[child]);
+        k = child;
     }
 }
 
