@@ -4,12 +4,12 @@
 
 namespace {
 
-// How many levels below a node sift_down asks the cache for: the 64 descendants of k six levels
-// down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
-// whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
-// compared, they arrive about when the descent gets there. The sort phase of 4,000,000 random ints
-// (bench/sort_phase) took 0.33-0.47 s with this against 0.62-0.72 s hinting the 8 and 16
-// descendants three and four levels down; five and seven levels measured no better than six.
+// How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
+// in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
+// as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
+// arrive about when the descent gets there. In bench/sort_phase the 4,000,000-int sort phase took
+// 0.56-0.59 s with this, 0.68-0.84 s hinting three and four levels down, 0.66-0.74 s five levels
+// and 0.66-0.72 s seven levels down, all side by side.
 constexpr std::int64_t kAheadSlots = 64;
 
 // Slots of one 64-byte cache line.
@@ -39,23 +39,26 @@ void swap_root(int* arr, int* slot) {
 
 void sift_down(int* arr, std::int64_t k, std::int64_t m) {
     // A loop in place of the recursion, one level a turn, with the same comparisons and exchanges
-    // in the same order. The child is chosen first and then held to the parent, which gives the
-    // same choice as comparing left with the parent and then right with the smaller of the two
-    // (an equal right child never displaces the left one, nor an equal child the parent), and
-    // leaves the compiler two selects in place of two unpredictable branches.
+    // in the same order. The comparisons stay branches: choosing the child with selects instead
+    // made the 4,000,000-int sort phase about a third slower (0.88 s against 0.59 s), as a
+    // predicted branch lets the processor start the next level's loads before this level's have
+    // arrived.
     for (;;) {
         prefetch_descendants(arr, k, m);
         const std::int64_t left = 2 * k;
-        if (left > m) {
+        const std::int64_t right = 2 * k + 1;
+        std::int64_t smallest = k;
+        if (left <= m && arr[left] < arr[smallest]) {
+            smallest = left;
+        }
+        if (right <= m && arr[right] < arr[smallest]) {
+            smallest = right;
+        }
+        if (smallest == k) {
             return;
         }
-        const std::int64_t right = left + 1;
-        const std::int64_t child = right <= m && arr[right] < arr[left] ? right : left;
-        if (!(arr[child] < arr[k])) {
-            return;
-        }
-        exchange(&arr[k], &arr[child]);
-        k = child;
+        exchange(&arr[k], &arr[smallest]);
+        k = smallest;
     }
 }
 
