@@ -4,6 +4,14 @@
 
 namespace {
 
+// The hints are compiler builtins, and the build for the literal steps only leaves them out.
+#if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
+#define SORTERS_PREFETCH 1
+#else
+#define SORTERS_PREFETCH 0
+#endif
+
+#if SORTERS_PREFETCH
 // How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
 // in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
 // as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
@@ -14,12 +22,12 @@ constexpr std::int64_t kAheadSlots = 64;
 
 // Slots of one 64-byte cache line.
 constexpr std::int64_t kLineSlots = 16;
+#endif
 
 // Asks the cache for the lines holding arr[kAheadSlots * k ..] that lie within arr[1..m], without
-// waiting for them. A hint only: the array is never read through it, and compilers without the
-// builtin, or the build for the literal steps only, skip it.
+// waiting for them. A hint only: the array is never read through it.
 inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
-#if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
+#if SORTERS_PREFETCH
     const std::int64_t first = kAheadSlots * k;
     for (std::int64_t slot = first; slot < first + kAheadSlots && slot <= m; slot += kLineSlots) {
         __builtin_prefetch(arr + slot);

@@ -43,9 +43,9 @@ int partition_avx2(int* arr, int low, int high);
 // Requires i < j. The step exchanges arr[i + 1] with arr[j] when arr[j] <= pivot, and otherwise
 // with itself, which leaves it unchanged, so the exchange is made on every step and only its second
 // slot depends on the comparison. That slot is chosen by masking the distance j - (i + 1) rather
-// than by a conditional expression: g++ 12 turns `le ? &arr[j] : &arr[i + 1]` into a branch,
-// which random input mispredicts about every other element, while the mask compiles to a negation
-// and an and under both g++ 12 and clang++ 14 (checked with objdump -d on the -O2 builds).
+// than by `le ? &arr[j] : &arr[i + 1]`: at -O2 g++ 12 compiles the conditional into a branch,
+// which random input mispredicts about every other element, while the mask compiles to setge, neg
+// and and under g++ 12 and to setle and cmovle under clang++ 14 (objdump -d of both).
 inline std::int64_t partition_step(int* arr, std::int64_t i, std::int64_t j, int pivot) {
     const bool le = arr[j] <= pivot;
     const std::int64_t head = i + 1;

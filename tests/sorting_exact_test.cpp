@@ -3,13 +3,31 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sorting/heap_sort.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
+
+// Names a path in the test names and messages, as gtest otherwise prints its bytes.
+void PrintTo(SortPath path, std::ostream* out) {
+    switch (path) {
+        case SortPath::scalar:
+            *out << "scalar";
+            return;
+        case SortPath::sse2:
+            *out << "sse2";
+            return;
+        case SortPath::avx2:
+            *out << "avx2";
+            return;
+    }
+    *out << "unknown";
+}
 
 // Each routine against a literal transcription of its steps, compared whole array and result after
 // every call. partition runs on every path this machine offers; the heap routines have one form.
@@ -254,15 +272,9 @@ TEST_P(OnEachPath, QuickSortMatchesTheLiteralRecursionOnLongQuadraticInputs) {
 }
 
 std::string path_name(const testing::TestParamInfo<SortPath>& info) {
-    switch (info.param) {
-        case SortPath::scalar:
-            return "scalar";
-        case SortPath::sse2:
-            return "sse2";
-        case SortPath::avx2:
-            return "avx2";
-    }
-    return "unknown";
+    std::ostringstream name;
+    PrintTo(info.param, &name);
+    return name.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath,
