@@ -3,7 +3,8 @@
 // ratio to the first form of its group. A benchmark only; nothing here asserts a time.
 //
 // Usage: sort_phase [rounds [group]]: rounds default to 7 (the quadratic inputs run half as many,
-// as their old forms take seconds a round); group is random, heap or quadratic, all by default.
+// as their old forms take seconds a round); group is partition, random, heap or
+// quadratic, all by default.
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,13 @@ void quick_new(int* block, int n) {
 void quick_old(int* block, int n) {
     old_quick_sort(block, 0, n - 1);
 }
+// One partition of the whole block, the first step of a sort.
+void partition_new(int* block, int n) {
+    partition(block, 0, n - 1);
+}
+void partition_old(int* block, int n) {
+    old_partition(block, 0, n - 1);
+}
 void heap_new(int* block, int n) {
     heap_sort(block, n);
 }
@@ -173,13 +181,18 @@ int main(int argc, char** argv) {
     const SortPath best = current_sort_path();
 
     std::vector<Form> quick = {{"old partition", best, quick_old}};
+    std::vector<Form> one_pass = {{"old partition", best, partition_old}};
     for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::avx2}) {
         if (sort_path_available(path)) {
             const char* names[] = {"scalar (literal)", "sse2", "avx2"};
             quick.push_back({names[static_cast<int>(path)], path, quick_new});
+            one_pass.push_back({names[static_cast<int>(path)], path, partition_new});
         }
     }
     const std::vector<int> random4m = random_ints(4000000);
+    if (wanted("partition")) {
+        compare("one partition of 4,000,000 random ints", one_pass, random4m, 0, 4 * rounds);
+    }
     if (wanted("random")) {
         compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);
     }

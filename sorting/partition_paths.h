@@ -40,17 +40,20 @@ int partition_avx2(int* arr, int low, int high);
 #endif
 
 // One literal step of the pass at slot j, with i the last slot of the left side; returns the new i.
-// Requires i < j. The step exchanges arr[i + 1] with arr[j] when arr[j] <= pivot, and otherwise
-// with itself, which leaves it unchanged, so the exchange is made on every step and only its second
-// slot depends on the comparison. That slot is chosen by masking the distance j - (i + 1) rather
-// than by `le ? &arr[j] : &arr[i + 1]`: at -O2 g++ 12 compiles the conditional into a branch,
-// which random input mispredicts about every other element, while the mask compiles to setge, neg
-// and and under g++ 12 and to setle and cmovle under clang++ 14 (objdump -d of both).
+// Requires i < j. The step exchanges arr[i + 1] with arr[j] when arr[j] <= pivot and otherwise
+// leaves both alone, which here is an exchange of arr[j] with itself: the exchange is made on every
+// step, and only its first slot depends on the comparison. Exchanging slot j with itself rather
+// than slot i + 1 keeps a run of elements > pivot from rewriting arr[i + 1] and reading it back on
+// the next step, a chain through memory that cost 10-40% more time on 4,000,000 random ints. The
+// slot is chosen by masking the distance j - (i + 1) rather than by a conditional expression: at
+// -O2 g++ 12 compiles `le ? &arr[i + 1] : &arr[j]` into a branch, which random input mispredicts
+// about every other element, while the mask compiles to setle, neg and and under g++ 12 and to
+// setle and cmov under clang++ 14 (objdump -d of both).
 inline std::int64_t partition_step(int* arr, std::int64_t i, std::int64_t j, int pivot) {
-    const bool le = arr[j] <= pivot;
+    const auto le = static_cast<std::int64_t>(arr[j] <= pivot);
     const std::int64_t head = i + 1;
-    exchange(&arr[head], &arr[head + ((j - head) & -static_cast<std::int64_t>(le))]);
-    return i + static_cast<std::int64_t>(le);
+    exchange(&arr[j - ((j - head) & -le)], &arr[j]);
+    return i + le;
 }
 
 // Takes the literal steps from slot j to high - 1, given i, the last slot of the left side so far
