@@ -192,6 +192,14 @@ int main(int argc, char** argv) {
     const std::vector<int> random4m = random_ints(4000000);
     if (wanted("partition")) {
         compare("one partition of 4,000,000 random ints", one_pass, random4m, 0, 4 * rounds);
+        // The same elements with the median last: the pivot of an even split.
+        std::vector<int> median_last = random4m;
+        std::vector<int> order = random4m;
+        std::nth_element(order.begin(), order.begin() + 2000000, order.end());
+        std::swap(*std::find(median_last.begin(), median_last.end(), order[2000000]),
+                  median_last.back());
+        compare("one partition of 4,000,000 random ints around their median", one_pass, median_last,
+                0, 4 * rounds);
     }
     if (wanted("random")) {
         compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);

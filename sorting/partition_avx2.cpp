@@ -17,7 +17,8 @@ namespace {
 constexpr std::int64_t kLanes = 8;
 
 // The runs that change nothing are scanned 4 vectors a step, which keeps two loads a cycle busy
-// and tests the four comparisons with one branch.
+// and tests the four comparisons with one branch; 8 vectors a step sorted 100,000 sorted, reverse
+// or equal ints no faster.
 constexpr std::int64_t kRunStep = 4 * kLanes;
 
 // One row of lane numbers for each 8-bit mask of lanes, read by vpermd after widening to 32 bits.
@@ -97,34 +98,59 @@ SORTERS_AVX2 std::int64_t end_of_run(const int* arr, std::int64_t j, std::int64_
     return j;
 }
 
-// Makes the 8 steps at slots j..j+7 at once, given that the elements > pivot in arr[i+1..j-1]
-// number at least 8, and returns the new i. Those elements form a queue: each element <= pivot
-// takes the slot at its front, i + 1, and the front element moves to that element's slot j, the
-// back of the queue. As the queue holds at least 8, the fronts that move are the first 8 of it
-// in order, all taken before any moved element could come round again. So the elements <= pivot
-// among the 8 pack, in order, into arr[i+1..], the front elements fill the slots they leave, in
-// order, the elements > pivot stay where they are, and so does the rest of the queue.
-SORTERS_AVX2 inline std::int64_t eight_steps(int* arr, std::int64_t i, std::int64_t j,
-                                             __m256i block, __m256i greater) {
-    const auto lower = static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(greater))) &
-                       ((1U << kLanes) - 1);
-    const int count = std::popcount(lower);
-    const __m256i front = load(arr + i + 1);
-    const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
-    const __m256i below_count =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
-    store(arr + i + 1, _mm256_blendv_epi8(front, packed, below_count));
-    store(arr + j, _mm256_blendv_epi8(spread, block, greater));
-    return i + count;
+// Makes the steps from slot j in blocks of 8, given that the elements > pivot in arr[i+1..j-1]
+// number at least 8, until fewer than 8 slots are left before end or a block holds elements > pivot
+// only (a run the caller skips faster); moves i and j on past the steps made.
+//
+// The elements > pivot form a queue: each element <= pivot takes the slot at its front, i + 1,
+// and the front element moves to that element's slot j, the back of the queue. As the queue holds
+// at least 8, the fronts that move in 8 steps are the first 8 of it in order, all taken before any
+// moved element could come round again. So the elements <= pivot among the 8 pack, in order, into
+// arr[i+1..], the front elements fill the slots they leave, in order, the elements > pivot stay
+// where they are, and so does the rest of the queue, which therefore never gets shorter.
+//
+// The queue's first 8 are carried from block to block in a register: reading them back from
+// arr[i+1..] just after the store there would overlap that store at an odd offset, which the
+// processor cannot forward and waits out.
+SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std::int64_t end,
+                                 __m256i pivots) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanes = _mm256_set1_epi32(kLanes);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    __m256i front = load(arr + i + 1);
+    for (; j + kLanes <= end; j += kLanes) {
+        const __m256i block = load(arr + j);
+        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
+        if (_mm256_testc_si256(greater, ones) != 0) {
+            return;
+        }
+        const auto lower =
+            static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(greater))) &
+            ((1U << kLanes) - 1);
+        const int count = std::popcount(lower);
+        const __m256i counts = _mm256_set1_epi32(count);
+        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
+        const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
+        store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
+        store(arr + j, _mm256_blendv_epi8(spread, block, greater));
+        // The new first 8 are the old ones from lane count on, then the queue's next elements,
+        // read after both stores, which may have written them when the queue is short.
+        const __m256i next = load(arr + i + 1 + kLanes);
+        const __m256i from = _mm256_add_epi32(lane, counts);
+        const __m256i rotate = _mm256_and_si256(from, _mm256_set1_epi32(kLanes - 1));
+        front = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(next, rotate),
+                                   _mm256_permutevar8x32_epi32(front, rotate),
+                                   _mm256_cmpgt_epi32(lanes, from));
+        i += count;
+    }
 }
 
 }  // namespace
 
 SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // The runs that change nothing are skipped as in the SSE2 form; blocks that mix elements on
-    // both sides of the pivot take eight_steps while the queue is long enough, and the literal
-    // steps one by one while it is not.
+    // both sides of the pivot go by eight once the queue is long enough, and by the literal steps
+    // one by one until then.
     const int pivot = arr[high];
     const __m256i pivots = _mm256_set1_epi32(pivot);
     const __m256i ones = _mm256_set1_epi32(-1);
@@ -132,16 +158,14 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
     while (j + kLanes <= end) {
-        const __m256i block = load(arr + j);
-        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
+        const __m256i greater = _mm256_cmpgt_epi32(load(arr + j), pivots);
         if (i + 1 == j && _mm256_testz_si256(greater, greater) != 0) {
             j = end_of_run(arr, j, end, pivots, false);
             i = j - 1;
         } else if (_mm256_testc_si256(greater, ones) != 0) {
             j = end_of_run(arr, j, end, pivots, true);
         } else if (j - i - 1 >= kLanes) {
-            i = eight_steps(arr, i, j, block, greater);
-            j += kLanes;
+            steps_by_eight(arr, i, j, end, pivots);
         } else {
             for (const std::int64_t stop = j + kLanes; j < stop; ++j) {
                 i = partition_step(arr, i, j, pivot);

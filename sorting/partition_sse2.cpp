@@ -10,13 +10,20 @@ namespace {
 constexpr std::int64_t kLanes = 4;
 
 // The runs that change nothing are scanned 4 vectors a step, which keeps two loads a cycle busy
-// and tests the four comparisons with one branch.
+// and tests the four comparisons with one branch; 8 vectors a step sorted 100,000 sorted, reverse
+// or equal ints no faster.
 constexpr std::int64_t kRunStep = 4 * kLanes;
 
-// Returns a bit for each of the 4 elements from slot j that is > pivot (lane 0 in bit 0).
+// Returns a bit for each of the kRunStep elements from slot j that is > pivot (slot j in bit 0).
 inline int greater_lanes(const int* arr, std::int64_t j, __m128i pivot) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(arr + j));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(block, pivot)));
+    const auto* blocks = reinterpret_cast<const __m128i*>(arr + j);
+    const auto greater = [&](int block) {
+        return _mm_cmpgt_epi32(_mm_loadu_si128(blocks + block), pivot);
+    };
+    // Saturating packs keep each lane's all-ones or zero, narrowed to one byte in slot order.
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(greater(0), greater(1)),
+                                          _mm_packs_epi32(greater(2), greater(3)));
+    return _mm_movemask_epi8(bytes);
 }
 
 // Returns the end s >= j of the run from slot j whose elements are all > pivot (greater) or all
@@ -53,13 +60,15 @@ int partition_sse2(int* arr, int low, int high) {
     // element <= pivot exchanges slot j with itself and only moves i and j on; while there are
     // some, a step on an element > pivot moves nothing and only moves j on. Skipping such runs
     // whole leaves the same array; every other step is taken one by one.
-    constexpr int kAllLanes = (1 << kLanes) - 1;
+    // The runs are told from the other steps 16 elements at a time: a shorter run is not worth
+    // a branch that random input would mispredict once in 16 blocks of 4.
+    constexpr int kAllLanes = (1 << kRunStep) - 1;
     const int pivot = arr[high];
     const __m128i pivots = _mm_set1_epi32(pivot);
     const std::int64_t end = high;
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
-    while (j + kLanes <= end) {
+    while (j + kRunStep <= end) {
         const int greater = greater_lanes(arr, j, pivots);
         if (greater == 0 && i + 1 == j) {
             j = end_of_run(arr, j, end, pivots, false);
@@ -67,7 +76,7 @@ int partition_sse2(int* arr, int low, int high) {
         } else if (greater == kAllLanes) {
             j = end_of_run(arr, j, end, pivots, true);
         } else {
-            for (const std::int64_t stop = j + kLanes; j < stop; ++j) {
+            for (const std::int64_t stop = j + kRunStep; j < stop; ++j) {
                 i = partition_step(arr, i, j, pivot);
             }
         }
