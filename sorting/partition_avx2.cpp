@@ -57,6 +57,9 @@ constexpr LaneTable make_spread_table() {
 alignas(64) constexpr LaneTable kPack = make_pack_table();
 alignas(64) constexpr LaneTable kSpread = make_spread_table();
 
+// The 8 lanes from kRotations + count number lane t with (t + count) mod 8, for count 0 to 8.
+constexpr int kRotations[2 * kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+
 SORTERS_AVX2 inline __m256i load(const int* slot) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot));
 }
@@ -115,7 +118,6 @@ SORTERS_AVX2 std::int64_t end_of_run(const int* arr, std::int64_t j, std::int64_
 SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std::int64_t end,
                                  __m256i pivots) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i lanes = _mm256_set1_epi32(kLanes);
     const __m256i ones = _mm256_set1_epi32(-1);
     __m256i front = load(arr + i + 1);
     for (; j + kLanes <= end; j += kLanes) {
@@ -134,13 +136,13 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
         store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
         store(arr + j, _mm256_blendv_epi8(spread, block, greater));
         // The new first 8 are the old ones from lane count on, then the queue's next elements,
-        // read after both stores, which may have written them when the queue is short.
+        // read after both stores, which may have written them when the queue is short: lane t
+        // takes the old lane t + count while that is below 8, else lane t + count - 8 of next.
         const __m256i next = load(arr + i + 1 + kLanes);
-        const __m256i from = _mm256_add_epi32(lane, counts);
-        const __m256i rotate = _mm256_and_si256(from, _mm256_set1_epi32(kLanes - 1));
-        front = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(next, rotate),
-                                   _mm256_permutevar8x32_epi32(front, rotate),
-                                   _mm256_cmpgt_epi32(lanes, from));
+        const __m256i rotate = load(kRotations + count);
+        front = _mm256_blendv_epi8(
+            _mm256_permutevar8x32_epi32(next, rotate), _mm256_permutevar8x32_epi32(front, rotate),
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kLanes) - count), lane));
         i += count;
     }
 }
