@@ -28,14 +28,14 @@
 int partition_scalar(int* arr, int low, int high);
 
 #if SORTERS_HAVE_SSE2
-// Skips the runs of steps that change nothing 4 lanes at a time and takes the other steps one by
-// one.
+// Skips the runs of steps that change nothing, 4 lanes a comparison, and takes the other steps one
+// by one.
 int partition_sse2(int* arr, int low, int high);
 #endif
 
 #if SORTERS_HAVE_AVX2
 // Skips the runs of steps that change nothing 8 lanes at a time and makes 8 steps at once while the
-// elements > pivot behind slot i are at least 8. Requires a processor with AVX2.
+// elements > pivot behind slot i are at least 8. Requires a processor with AVX2 and POPCNT.
 int partition_avx2(int* arr, int low, int high);
 #endif
 

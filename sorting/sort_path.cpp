@@ -35,7 +35,8 @@ bool sort_path_available(SortPath path) {
             // The processor's features may be asked before main runs, when the runtime has not yet
             // filled them in; __builtin_cpu_init makes the answer valid at any time.
             __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2") != 0;
+            // The AVX2 form also counts bits with POPCNT, which every AVX2 processor has.
+            return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
 #else
             return false;
 #endif
