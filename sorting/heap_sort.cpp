@@ -15,9 +15,9 @@ namespace {
 // How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
 // in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
 // as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
-// arrive about when the descent gets there. In bench/sort_phase the 4,000,000-int sort phase took
-// 0.56-0.59 s with this, 0.68-0.84 s hinting three and four levels down, 0.66-0.74 s five levels
-// and 0.66-0.72 s seven levels down, all side by side.
+// arrive about when the descent gets there. In bench/sort_phase, in three runs side by side on
+// 4,000,000 random ints, the sort phase took 0.67-0.86 of the time it took hinting three and four
+// levels down; hinting five levels down took 0.77-1.02 of it, seven levels 0.92-1.03.
 constexpr std::int64_t kAheadSlots = 64;
 
 // Slots of one 64-byte cache line.
@@ -48,9 +48,10 @@ void swap_root(int* arr, int* slot) {
 void sift_down(int* arr, std::int64_t k, std::int64_t m) {
     // A loop in place of the recursion, one level a turn, with the same comparisons and exchanges
     // in the same order. The comparisons stay branches: choosing the child with selects instead
-    // made the 4,000,000-int sort phase about a third slower (0.88 s against 0.59 s), as a
-    // predicted branch lets the processor start the next level's loads before this level's have
-    // arrived.
+    // made the 4,000,000-int sort phase take half as long again (0.88 s against 0.59 s side by
+    // side), as a predicted branch lets the processor start the next level's loads before this
+    // level's have arrived. Holding the sifted value in a register and storing it once at the end
+    // also took longer, 1.45 times as long.
     for (;;) {
         prefetch_descendants(arr, k, m);
         const std::int64_t left = 2 * k;
