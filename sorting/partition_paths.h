@@ -9,14 +9,15 @@
 
 // Which vector forms this build compiles. A build for the literal steps only (SORTERS_SCALAR_ONLY)
 // compiles none. SSE2 is part of x86-64 itself. AVX2 needs the target attribute of g++ and clang++,
-// which compiles one function for AVX2 without raising the whole build's target; MSVC has no such
-// attribute and takes the SSE2 form.
+// which compiles one function for AVX2 without raising the whole build's target, and their
+// processor-feature builtins; MSVC has neither, so builds in its mode (MSVC, clang-cl) take the
+// SSE2 form.
 #if !defined(SORTERS_SCALAR_ONLY) && (defined(__x86_64__) || defined(_M_X64))
 #define SORTERS_HAVE_SSE2 1
 #else
 #define SORTERS_HAVE_SSE2 0
 #endif
-#if SORTERS_HAVE_SSE2 && (defined(__GNUC__) || defined(__clang__))
+#if SORTERS_HAVE_SSE2 && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
 #define SORTERS_HAVE_AVX2 1
 #else
 #define SORTERS_HAVE_AVX2 0
