@@ -52,8 +52,9 @@ void old_quick_sort(int* arr, int low, int high) {
     }
 }
 
-// The recursive sift with the descendants three and four levels down hinted, or with the
-// descendants `levels` down hinted (64 slots at the most), or with none when levels is 0.
+// sift_down with the descendants three and four levels down hinted (the old form, whose recursion
+// was a tail call, written as the loop the compiler made of it), or with the descendants `levels`
+// down hinted (64 slots at the most), or with none when levels is 0.
 template <int levels, bool old_hints = false>
 void sift_down_with(int* arr, std::int64_t k, std::int64_t m) {
     for (;;) {
