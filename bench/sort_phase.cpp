@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
 
     std::vector<Form> quick = {{"old partition", best, quick_old}};
     std::vector<Form> one_pass = {{"old partition", best, partition_old}};
-    for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::avx2}) {
+    for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::neon, SortPath::avx2}) {
         if (sort_path_available(path)) {
-            const char* names[] = {"scalar (literal)", "sse2", "avx2"};
+            const char* names[] = {"scalar (literal)", "sse2", "neon", "avx2"};
             quick.push_back({names[static_cast<int>(path)], path, quick_new});
             one_pass.push_back({names[static_cast<int>(path)], path, partition_new});
         }

@@ -11,11 +11,16 @@
 // compiles none. SSE2 is part of x86-64 itself. AVX2 needs the target attribute of g++ and clang++,
 // which compiles one function for AVX2 without raising the whole build's target, and their
 // processor-feature builtins; MSVC has neither, so builds in its mode (MSVC, clang-cl) take the
-// SSE2 form.
+// SSE2 form. NEON is part of AArch64 itself.
 #if !defined(SORTERS_SCALAR_ONLY) && (defined(__x86_64__) || defined(_M_X64))
 #define SORTERS_HAVE_SSE2 1
 #else
 #define SORTERS_HAVE_SSE2 0
+#endif
+#if !defined(SORTERS_SCALAR_ONLY) && (defined(__aarch64__) || defined(_M_ARM64))
+#define SORTERS_HAVE_NEON 1
+#else
+#define SORTERS_HAVE_NEON 0
 #endif
 #if SORTERS_HAVE_SSE2 && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
 #define SORTERS_HAVE_AVX2 1
@@ -32,6 +37,11 @@ int partition_scalar(int* arr, int low, int high);
 // Skips the runs of steps that change nothing, 4 lanes a comparison, and takes the other steps one
 // by one.
 int partition_sse2(int* arr, int low, int high);
+#endif
+
+#if SORTERS_HAVE_NEON
+// As partition_sse2, with the comparisons of AArch64's NEON.
+int partition_neon(int* arr, int low, int high);
 #endif
 
 #if SORTERS_HAVE_AVX2

@@ -13,6 +13,10 @@ int partition(int* arr, int low, int high) {
         case SortPath::sse2:
             return partition_sse2(arr, low, high);
 #endif
+#if SORTERS_HAVE_NEON
+        case SortPath::neon:
+            return partition_neon(arr, low, high);
+#endif
         default:
             return partition_scalar(arr, low, high);
     }

@@ -12,6 +12,9 @@ SortPath best_sort_path() {
     if (sort_path_available(SortPath::sse2)) {
         return SortPath::sse2;
     }
+    if (sort_path_available(SortPath::neon)) {
+        return SortPath::neon;
+    }
     return SortPath::scalar;
 }
 
@@ -25,23 +28,26 @@ SortPath& chosen_path() {
 }  // namespace
 
 bool sort_path_available(SortPath path) {
-    switch (path) {
-        case SortPath::scalar:
-            return true;
-        case SortPath::sse2:
-            return SORTERS_HAVE_SSE2 != 0;
-        case SortPath::avx2:
+    // One test a path rather than a switch: in any one build most of the answers are the same
+    // constant.
+    if (path == SortPath::sse2) {
+        return SORTERS_HAVE_SSE2 != 0;
+    }
+    if (path == SortPath::neon) {
+        return SORTERS_HAVE_NEON != 0;
+    }
+    if (path == SortPath::avx2) {
 #if SORTERS_HAVE_AVX2
-            // The processor's features may be asked before main runs, when the runtime has not yet
-            // filled them in; __builtin_cpu_init makes the answer valid at any time.
-            __builtin_cpu_init();
-            // The AVX2 form also counts bits with POPCNT, which every AVX2 processor has.
-            return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
+        // The processor's features may be asked before main runs, when the runtime has not yet
+        // filled them in; __builtin_cpu_init makes the answer valid at any time.
+        __builtin_cpu_init();
+        // The AVX2 form also counts bits with POPCNT, which every AVX2 processor has.
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
 #else
-            return false;
+        return false;
 #endif
     }
-    return false;
+    return path == SortPath::scalar;
 }
 
 SortPath current_sort_path() {

@@ -12,6 +12,7 @@
 enum class SortPath {
     scalar,  // the literal steps, for every machine and compiler
     sse2,    // x86-64 SSE2, which every x86-64 processor has
+    neon,    // AArch64 NEON, which every AArch64 processor has
     avx2,    // x86-64 AVX2, taken only when the processor reports it
 };
 

@@ -22,6 +22,9 @@ void PrintTo(SortPath path, std::ostream* out) {
         case SortPath::sse2:
             *out << "sse2";
             return;
+        case SortPath::neon:
+            *out << "neon";
+            return;
         case SortPath::avx2:
             *out << "avx2";
             return;
@@ -278,7 +281,8 @@ std::string path_name(const testing::TestParamInfo<SortPath>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath,
-                         testing::Values(SortPath::scalar, SortPath::sse2, SortPath::avx2),
+                         testing::Values(SortPath::scalar, SortPath::sse2, SortPath::neon,
+                                         SortPath::avx2),
                          path_name);
 
 // --- The heap routines. Slot 0 and the slots past n hold sentinels. ---
