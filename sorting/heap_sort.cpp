@@ -4,13 +4,38 @@
 
 namespace {
 
-// Asks the cache for the line holding *slot without waiting for it. A hint only: the array is never
-// read through it, and compilers without the builtin simply skip it.
-inline void prefetch(const int* slot) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(slot);
+// The hints are compiler builtins, and the build for the literal steps only leaves them out.
+#if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
+#define SORTERS_PREFETCH 1
 #else
-    (void)slot;
+#define SORTERS_PREFETCH 0
+#endif
+
+#if SORTERS_PREFETCH
+// How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
+// in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
+// as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
+// arrive about when the descent gets there. In bench/sort_phase, in three runs side by side on
+// 4,000,000 random ints, the sort phase took 0.67-0.86 of the time it took hinting three and four
+// levels down; hinting five levels down took 0.77-1.02 of it, seven levels 0.92-1.03.
+constexpr std::int64_t kAheadSlots = 64;
+
+// Slots of one 64-byte cache line.
+constexpr std::int64_t kLineSlots = 16;
+#endif
+
+// Asks the cache for the lines holding arr[kAheadSlots * k ..] that lie within arr[1..m], without
+// waiting for them. A hint only: the array is never read through it.
+inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
+#if SORTERS_PREFETCH
+    const std::int64_t first = kAheadSlots * k;
+    for (std::int64_t slot = first; slot < first + kAheadSlots && slot <= m; slot += kLineSlots) {
+        __builtin_prefetch(arr + slot);
+    }
+#else
+    (void)arr;
+    (void)k;
+    (void)m;
 #endif
 }
 
@@ -21,33 +46,28 @@ void swap_root(int* arr, int* slot) {
 }
 
 void sift_down(int* arr, std::int64_t k, std::int64_t m) {
-    // On a block far larger than the caches every level of the descent is a miss. The
-    // descendants of k three levels down are the 8 slots from 8k, four levels down the 16 from
-    // 16k; on a block that starts on a cache line each group lies in one line. Hinting those two
-    // while this level is compared has the lines there by the time the descent reaches them;
-    // on 4 million ints that sorted about a tenth faster than hinting the levels at 4k and 8k.
-    // The bounds keep the hinted addresses inside the heap.
-    if (8 * k <= m) {
-        prefetch(&arr[8 * k]);
-        if (16 * k <= m) {
-            prefetch(&arr[16 * k]);
+    // A loop in place of the recursion, one level a turn, with the same comparisons and exchanges
+    // in the same order. The comparisons stay branches: choosing the child with selects instead
+    // made the 4,000,000-int sort phase take half as long again (0.88 s against 0.59 s side by
+    // side), as a predicted branch lets the processor start the next level's loads before this
+    // level's have arrived. Holding the sifted value in a register and storing it once at the end
+    // also took longer, 1.45 times as long.
+    for (;;) {
+        prefetch_descendants(arr, k, m);
+        const std::int64_t left = 2 * k;
+        const std::int64_t right = 2 * k + 1;
+        std::int64_t smallest = k;
+        if (left <= m && arr[left] < arr[smallest]) {
+            smallest = left;
         }
-    }
-
-    const std::int64_t left = 2 * k;
-    const std::int64_t right = 2 * k + 1;
-    std::int64_t smallest = k;
-    if (left <= m && arr[left] < arr[smallest]) {
-        smallest = left;
-    }
-    if (right <= m && arr[right] < arr[smallest]) {
-        smallest = right;
-    }
-    if (smallest != k) {
+        if (right <= m && arr[right] < arr[smallest]) {
+            smallest = right;
+        }
+        if (smallest == k) {
+            return;
+        }
         exchange(&arr[k], &arr[smallest]);
-        // A tail call: the compiler turns it into a jump, and even without that the depth is at
-        // most the height of the heap, about log2(m) frames.
-        sift_down(arr, smallest, m);
+        k = smallest;
     }
 }
 

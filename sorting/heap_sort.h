@@ -5,7 +5,7 @@
 // Binary min-heap sort over a 1-based array: node k has its children at 2k and 2k + 1, a heap of
 // m nodes occupies arr[1..m], and slot 0 is never touched. Sorting with a min-heap leaves the
 // elements in non-increasing order (largest first). Positions are 64-bit, so neither 2k + 1 nor
-// the 16k that sift_down prefetches can overflow for any array an int can count. None of these
+// the 64k + 63 that sift_down prefetches can overflow for any array an int can count. None of these
 // functions allocates.
 
 // Exchanges arr[1] with *slot, a slot of the same array.

@@ -1,25 +1,25 @@
 #include "sorting/quick_sort.h"
 
-#include "sorting/exchange.h"
+#include "sorting/partition_paths.h"
+#include "sorting/sort_path.h"
 
 int partition(int* arr, int low, int high) {
-    const int pivot = arr[high];
-    // Invariant: arr[low..i] <= pivot and arr[i+1..j-1] > pivot. Each step exchanges arr[j] into
-    // slot i + 1 and keeps it on the left only when it is <= pivot; otherwise slot i + 1 and slot
-    // j both hold elements > pivot and the invariant still holds. Advancing i by the comparison's
-    // result instead of branching on it spares random input a mispredicted branch for about every
-    // other element: 4 million random ints sorted in 0.28 s instead of 0.34 s. (Sorted input, whose
-    // branch never mispredicts, is about a sixth slower; it is quadratic either way.) The left
-    // side and the returned slot are exactly those of the branching form; only the order within
-    // the right side differs, which the later partitions sort anyway.
-    int i = low - 1;
-    for (int j = low; j < high; ++j) {
-        const bool left = arr[j] <= pivot;
-        exchange(&arr[i + 1], &arr[j]);
-        i += left ? 1 : 0;
+    switch (current_sort_path()) {
+#if SORTERS_HAVE_AVX2
+        case SortPath::avx2:
+            return partition_avx2(arr, low, high);
+#endif
+#if SORTERS_HAVE_SSE2
+        case SortPath::sse2:
+            return partition_sse2(arr, low, high);
+#endif
+#if SORTERS_HAVE_NEON
+        case SortPath::neon:
+            return partition_neon(arr, low, high);
+#endif
+        default:
+            return partition_scalar(arr, low, high);
     }
-    exchange(&arr[i + 1], &arr[high]);
-    return i + 1;
 }
 
 void quick_sort(int* arr, int low, int high) {

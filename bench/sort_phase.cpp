@@ -1,0 +1,236 @@
+// Times the sort phase alone, with no reading or printing: each form sorts the same input in
+// alternating rounds, and the report gives each form's median time and the median of its per-round
+// ratio to the first form of its group. A benchmark only; nothing here asserts a time.
+//
+// Usage: sort_phase [rounds [group]]: rounds default to 7 (the quadratic inputs run half as many,
+// as their old forms take seconds a round); group is partition, random, heap or
+// quadratic, all by default.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sorting/exchange.h"
+#include "sorting/heap_sort.h"
+#include "sorting/quick_sort.h"
+#include "sorting/sort_path.h"
+
+namespace {
+
+// --- The forms of commit eee70fa, as they were, for comparison. ---
+
+// Exchanges on every step and keeps the element on the left by the comparison's result: exact
+// left side and slot, but its own order on the right side.
+int old_partition(int* arr, int low, int high) {
+    const int pivot = arr[high];
+    int i = low - 1;
+    for (int j = low; j < high; ++j) {
+        const bool left = arr[j] <= pivot;
+        exchange(&arr[i + 1], &arr[j]);
+        i += left ? 1 : 0;
+    }
+    exchange(&arr[i + 1], &arr[high]);
+    return i + 1;
+}
+
+void old_quick_sort(int* arr, int low, int high) {
+    while (low < high) {
+        const int p = old_partition(arr, low, high);
+        if (p - low < high - p) {
+            old_quick_sort(arr, low, p - 1);
+            low = p + 1;
+        } else {
+            old_quick_sort(arr, p + 1, high);
+            high = p - 1;
+        }
+    }
+}
+
+// sift_down with the descendants three and four levels down hinted (the old form, whose recursion
+// was a tail call, written as the loop the compiler made of it), or with the descendants `levels`
+// down hinted (64 slots at the most), or with none when levels is 0.
+template <int levels, bool old_hints = false>
+void sift_down_with(int* arr, std::int64_t k, std::int64_t m) {
+    for (;;) {
+        if constexpr (old_hints) {
+            if (8 * k <= m) {
+                __builtin_prefetch(&arr[8 * k]);
+                if (16 * k <= m) {
+                    __builtin_prefetch(&arr[16 * k]);
+                }
+            }
+        } else if constexpr (levels > 0) {
+            constexpr std::int64_t ahead = std::int64_t{1} << levels;
+            for (std::int64_t slot = ahead * k;
+                 slot < ahead * k + std::min<std::int64_t>(ahead, 64) && slot <= m; slot += 16) {
+                __builtin_prefetch(&arr[slot]);
+            }
+        }
+        const std::int64_t left = 2 * k;
+        const std::int64_t right = 2 * k + 1;
+        std::int64_t smallest = k;
+        if (left <= m && arr[left] < arr[smallest]) {
+            smallest = left;
+        }
+        if (right <= m && arr[right] < arr[smallest]) {
+            smallest = right;
+        }
+        if (smallest == k) {
+            return;
+        }
+        exchange(&arr[k], &arr[smallest]);
+        k = smallest;
+    }
+}
+
+template <void (*sift)(int*, std::int64_t, std::int64_t)>
+void heap_sort_with(int* arr, int n) {
+    for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
+        sift(arr, k, n);
+    }
+    swap_root(arr, &arr[n]);
+    for (std::int64_t m = std::int64_t{n} - 1; m >= 2; --m) {
+        sift(arr, 1, m);
+        swap_root(arr, &arr[m]);
+    }
+}
+
+// --- The harness. ---
+
+// One way to sort n elements of a 0-based (quick sort) or 1-based (heap sort) block.
+struct Form {
+    const char* name;
+    SortPath path;  // forced before the form runs
+    void (*sort)(int* block, int n);
+};
+
+void quick_new(int* block, int n) {
+    quick_sort(block, 0, n - 1);
+}
+void quick_old(int* block, int n) {
+    old_quick_sort(block, 0, n - 1);
+}
+// One partition of the whole block, the first step of a sort.
+void partition_new(int* block, int n) {
+    partition(block, 0, n - 1);
+}
+void partition_old(int* block, int n) {
+    old_partition(block, 0, n - 1);
+}
+void heap_new(int* block, int n) {
+    heap_sort(block, n);
+}
+
+double seconds_of(const Form& form, const std::vector<int>& input, int* block, int base) {
+    std::copy(input.begin(), input.end(), block + base);
+    force_sort_path(form.path);
+    const auto start = std::chrono::steady_clock::now();
+    form.sort(block, static_cast<int>(input.size()));
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the forms in alternating rounds on input in a 64-byte aligned block, as the programs' own
+// block is, and prints the medians.
+void compare(const char* title, const std::vector<Form>& forms, const std::vector<int>& input,
+             int base, int rounds) {
+    const std::size_t slots = input.size() + static_cast<std::size_t>(base);
+    auto* block = static_cast<int*>(::operator new[](slots * sizeof(int), std::align_val_t{64}));
+    std::vector<std::vector<double>> times(forms.size());
+    std::vector<std::vector<double>> ratios(forms.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            times[f].push_back(seconds_of(forms[f], input, block, base));
+            ratios[f].push_back(times[f].back() / times[0].back());
+        }
+    }
+    std::printf("%s (%d rounds)\n", title, rounds);
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        std::printf("  %-24s median %8.4f s   ratio to %s %6.3f\n", forms[f].name, median(times[f]),
+                    forms[0].name, median(ratios[f]));
+    }
+    std::fflush(stdout);
+    ::operator delete[](block, std::align_val_t{64});
+}
+
+std::vector<int> random_ints(std::size_t n) {
+    std::mt19937 random(20261222);
+    std::vector<int> v(n);
+    for (int& e : v) {
+        e = static_cast<int>(random());
+    }
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string group = argc > 2 ? argv[2] : "all";
+    const auto wanted = [&](const char* name) { return group == "all" || group == name; };
+    const SortPath best = current_sort_path();
+
+    std::vector<Form> quick = {{"old partition", best, quick_old}};
+    std::vector<Form> one_pass = {{"old partition", best, partition_old}};
+    for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::neon, SortPath::avx2}) {
+        if (sort_path_available(path)) {
+            const char* names[] = {"scalar (literal)", "sse2", "neon", "avx2"};
+            quick.push_back({names[static_cast<int>(path)], path, quick_new});
+            one_pass.push_back({names[static_cast<int>(path)], path, partition_new});
+        }
+    }
+    const std::vector<int> random4m = random_ints(4000000);
+    if (wanted("partition")) {
+        compare("one partition of 4,000,000 random ints", one_pass, random4m, 0, 4 * rounds);
+        // The same elements with the median last: the pivot of an even split.
+        std::vector<int> median_last = random4m;
+        std::vector<int> order = random4m;
+        std::nth_element(order.begin(), order.begin() + 2000000, order.end());
+        std::swap(*std::find(median_last.begin(), median_last.end(), order[2000000]),
+                  median_last.back());
+        compare("one partition of 4,000,000 random ints around their median", one_pass, median_last,
+                0, 4 * rounds);
+    }
+    if (wanted("random")) {
+        compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);
+    }
+
+    const std::vector<Form> heap = {
+        {"old (3 and 4 levels)", best, heap_sort_with<sift_down_with<0, true>>},
+        {"heap_sort", best, heap_new},
+        {"no hints", best, heap_sort_with<sift_down_with<0>>},
+        {"4 levels ahead", best, heap_sort_with<sift_down_with<4>>},
+        {"5 levels ahead", best, heap_sort_with<sift_down_with<5>>},
+        {"6 levels ahead", best, heap_sort_with<sift_down_with<6>>},
+        {"7 levels ahead", best, heap_sort_with<sift_down_with<7>>},
+    };
+    if (wanted("heap")) {
+        compare("heap_sort, 4,000,000 random ints", heap, random4m, 1, rounds);
+    }
+    if (!wanted("quadratic")) {
+        return 0;
+    }
+
+    const std::size_t n = 100000;
+    std::vector<int> sorted = random_ints(n);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> reverse(sorted.rbegin(), sorted.rend());
+    const std::vector<int> equal(n, 0);
+    const int slow_rounds = std::max(1, rounds / 2);
+    compare("quick_sort, 100,000 sorted ints", quick, sorted, 0, slow_rounds);
+    compare("quick_sort, 100,000 reverse ints", quick, reverse, 0, slow_rounds);
+    compare("quick_sort, 100,000 equal ints", quick, equal, 0, slow_rounds);
+    force_sort_path(best);
+    return 0;
+}

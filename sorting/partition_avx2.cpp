@@ -1,0 +1,180 @@
+#include "sorting/partition_paths.h"
+
+#if SORTERS_HAVE_AVX2
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+
+// Every function here is compiled for AVX2 through the target attribute and runs only after the
+// seam has seen the processor report AVX2.
+#define SORTERS_AVX2 __attribute__((target("avx2,popcnt")))
+
+namespace {
+
+// Elements compared by one AVX2 instruction.
+constexpr std::int64_t kLanes = 8;
+
+// The runs that change nothing are scanned 4 vectors a step, which keeps two loads a cycle busy
+// and tests the four comparisons with one branch; 8 vectors a step sorted 100,000 sorted, reverse
+// or equal ints no faster.
+constexpr std::int64_t kRunStep = 4 * kLanes;
+
+// One row of lane numbers for each 8-bit mask of lanes, read by vpermd after widening to 32 bits.
+using LaneTable = std::array<std::array<std::uint8_t, kLanes>, 1U << kLanes>;
+
+// Row mask lists the lanes whose bit is set, in order: lane r holds the number of the r-th set bit.
+// The lanes past the count of set bits are 0 and are not used.
+constexpr LaneTable make_pack_table() {
+    LaneTable table{};
+    for (unsigned mask = 0; mask < table.size(); ++mask) {
+        std::size_t r = 0;
+        for (std::uint8_t lane = 0; lane < kLanes; ++lane) {
+            if ((mask >> lane & 1U) != 0) {
+                table[mask][r++] = lane;
+            }
+        }
+    }
+    return table;
+}
+
+// Row mask is the inverse: each lane whose bit is set holds how many set bits precede it. The
+// other lanes are 0 and are not used.
+constexpr LaneTable make_spread_table() {
+    LaneTable table{};
+    for (unsigned mask = 0; mask < table.size(); ++mask) {
+        std::uint8_t rank = 0;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            if ((mask >> lane & 1U) != 0) {
+                table[mask][lane] = rank++;
+            }
+        }
+    }
+    return table;
+}
+
+alignas(64) constexpr LaneTable kPack = make_pack_table();
+alignas(64) constexpr LaneTable kSpread = make_spread_table();
+
+// The 8 lanes from kRotations + count number lane t with (t + count) mod 8, for count 0 to 8.
+constexpr int kRotations[2 * kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+
+SORTERS_AVX2 inline __m256i load(const int* slot) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot));
+}
+
+SORTERS_AVX2 inline void store(int* slot, __m256i values) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot), values);
+}
+
+// Returns the row of table for mask as 8 lane numbers.
+SORTERS_AVX2 inline __m256i lane_row(const LaneTable& table, unsigned mask) {
+    return _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[mask].data())));
+}
+
+// As end_of_run in the SSE2 form, 8 lanes a block: the end s >= j of the run from slot j whose
+// elements are all > pivot (greater) or all <= pivot (!greater), with either the 8 from s leaving
+// it or fewer than 8 slots left before end.
+SORTERS_AVX2 std::int64_t end_of_run(const int* arr, std::int64_t j, std::int64_t end,
+                                     __m256i pivot, bool greater) {
+    // A lane is off the run when its comparison differs from the run's.
+    const __m256i run = _mm256_set1_epi32(greater ? -1 : 0);
+    const auto off_run = [&](std::int64_t slot) SORTERS_AVX2 {
+        return _mm256_xor_si256(_mm256_cmpgt_epi32(load(arr + slot), pivot), run);
+    };
+    for (; j + kRunStep <= end; j += kRunStep) {
+        const __m256i off =
+            _mm256_or_si256(_mm256_or_si256(off_run(j), off_run(j + kLanes)),
+                            _mm256_or_si256(off_run(j + 2 * kLanes), off_run(j + 3 * kLanes)));
+        if (_mm256_testz_si256(off, off) == 0) {
+            break;
+        }
+    }
+    for (; j + kLanes <= end; j += kLanes) {
+        const __m256i off = off_run(j);
+        if (_mm256_testz_si256(off, off) == 0) {
+            break;
+        }
+    }
+    return j;
+}
+
+// Makes the steps from slot j in blocks of 8, given that the elements > pivot in arr[i+1..j-1]
+// number at least 8, until fewer than 8 slots are left before end or a block holds elements > pivot
+// only (a run the caller skips faster); moves i and j on past the steps made.
+//
+// The elements > pivot form a queue: each element <= pivot takes the slot at its front, i + 1,
+// and the front element moves to that element's slot j, the back of the queue. As the queue holds
+// at least 8, the fronts that move in 8 steps are the first 8 of it in order, all taken before any
+// moved element could come round again. So the elements <= pivot among the 8 pack, in order, into
+// arr[i+1..], the front elements fill the slots they leave, in order, the elements > pivot stay
+// where they are, and so does the rest of the queue, which therefore never gets shorter.
+//
+// The queue's first 8 are carried from block to block in a register: reading them back from
+// arr[i+1..] just after the store there would overlap that store at an odd offset, which the
+// processor cannot forward and waits out.
+SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std::int64_t end,
+                                 __m256i pivots) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    __m256i front = load(arr + i + 1);
+    for (; j + kLanes <= end; j += kLanes) {
+        const __m256i block = load(arr + j);
+        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
+        if (_mm256_testc_si256(greater, ones) != 0) {
+            return;
+        }
+        const auto lower =
+            static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(greater))) &
+            ((1U << kLanes) - 1);
+        const int count = std::popcount(lower);
+        const __m256i counts = _mm256_set1_epi32(count);
+        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
+        const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
+        store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
+        store(arr + j, _mm256_blendv_epi8(spread, block, greater));
+        // The new first 8 are the old ones from lane count on, then the queue's next elements,
+        // read after both stores, which may have written them when the queue is short: lane t
+        // takes the old lane t + count while that is below 8, else lane t + count - 8 of next.
+        const __m256i next = load(arr + i + 1 + kLanes);
+        const __m256i rotate = load(kRotations + count);
+        front = _mm256_blendv_epi8(
+            _mm256_permutevar8x32_epi32(next, rotate), _mm256_permutevar8x32_epi32(front, rotate),
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kLanes) - count), lane));
+        i += count;
+    }
+}
+
+}  // namespace
+
+SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
+    // The runs that change nothing are skipped as in the SSE2 form; blocks that mix elements on
+    // both sides of the pivot go by eight once the queue is long enough, and by the literal steps
+    // one by one until then.
+    const int pivot = arr[high];
+    const __m256i pivots = _mm256_set1_epi32(pivot);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const std::int64_t end = high;
+    std::int64_t i = std::int64_t{low} - 1;
+    std::int64_t j = low;
+    while (j + kLanes <= end) {
+        const __m256i greater = _mm256_cmpgt_epi32(load(arr + j), pivots);
+        if (i + 1 == j && _mm256_testz_si256(greater, greater) != 0) {
+            j = end_of_run(arr, j, end, pivots, false);
+            i = j - 1;
+        } else if (_mm256_testc_si256(greater, ones) != 0) {
+            j = end_of_run(arr, j, end, pivots, true);
+        } else if (j - i - 1 >= kLanes) {
+            steps_by_eight(arr, i, j, end, pivots);
+        } else {
+            for (const std::int64_t stop = j + kLanes; j < stop; ++j) {
+                i = partition_step(arr, i, j, pivot);
+            }
+        }
+    }
+    return finish_partition(arr, i, j, high);
+}
+
+#endif

@@ -1,0 +1,65 @@
+#pragma once
+
+// The pass shared by the 4-lane forms of partition (SSE2, NEON), which differ only in how they
+// compare 4 elements at once with the pivot.
+
+#include <cstdint>
+
+#include "sorting/partition_paths.h"
+
+// How a block of elements stands to the pivot.
+enum class RunKind {
+    all_le,  // every element <= pivot
+    all_gt,  // every element > pivot
+    mixed,
+};
+
+// Elements the 4-lane forms tell runs from steps by. A shorter run is not worth a branch that
+// random input mispredicts once in 16 blocks of 4: telling them 4 at a time, 4,000,000 random ints
+// sorted in 0.90-0.95 of the time of the form that exchanged on every step; 16 at a time, in 0.76
+// (SSE2). Scanning 32 a step sorted 100,000 sorted, reverse or equal ints no faster.
+constexpr std::int64_t kRunBlock = 16;
+
+// Elements one 4-lane comparison takes.
+constexpr std::int64_t kQuarterBlock = 4;
+
+// Partitions arr[low..high] as partition_scalar does, given kind(slot, width), which tells how the
+// width elements from slot stand to arr[high] for width kRunBlock or kQuarterBlock.
+//
+// Slots arr[i+1..j-1] hold the elements > pivot met so far. While there are none, a step on an
+// element <= pivot exchanges slot j with itself and only moves i and j on; while there are some, a
+// step on an element > pivot moves nothing and only moves j on. Skipping such runs whole leaves
+// the same array; every other step is taken one by one.
+template <typename Kind>
+int partition_by_runs(int* arr, int low, int high, Kind kind) {
+    const int pivot = arr[high];
+    const std::int64_t end = high;
+    // The end s >= j of the run of the given kind from slot j, looking only at whole quarter
+    // blocks before end: the run covers arr[j..s-1], and either the 4 from s leave it or fewer
+    // than 4 slots are left before end.
+    const auto end_of_run = [&](std::int64_t j, RunKind run) {
+        while (j + kRunBlock <= end && kind(j, kRunBlock) == run) {
+            j += kRunBlock;
+        }
+        while (j + kQuarterBlock <= end && kind(j, kQuarterBlock) == run) {
+            j += kQuarterBlock;
+        }
+        return j;
+    };
+    std::int64_t i = std::int64_t{low} - 1;
+    std::int64_t j = low;
+    while (j + kRunBlock <= end) {
+        const RunKind block = kind(j, kRunBlock);
+        if (block == RunKind::all_le && i + 1 == j) {
+            j = end_of_run(j, RunKind::all_le);
+            i = j - 1;
+        } else if (block == RunKind::all_gt) {
+            j = end_of_run(j, RunKind::all_gt);
+        } else {
+            for (const std::int64_t stop = j + kRunBlock; j < stop; ++j) {
+                i = partition_step(arr, i, j, pivot);
+            }
+        }
+    }
+    return finish_partition(arr, i, j, high);
+}
