@@ -1,11 +1,14 @@
 #include "dialogue/console.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstring>
-#include <limits>
+
+#include "dialogue/number_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -28,6 +31,12 @@ constexpr std::size_t kBufferBytes = CONSOLE_BUFFER_BYTES;
 // overflows whatever follows it.
 constexpr std::size_t kIntDigits = 10;
 
+// Room behind each buffer for the fixed-width loads and stores of the fast paths: a prompt is
+// stored kLongestPrompt bytes at once, a number and its separator take at most 12, and the parser
+// loads a sign and 16 digits. Only the bytes before input_end or output_used count.
+constexpr std::size_t kSlackBytes = kLongestPrompt;
+static_assert(kSlackBytes >= kLongestFormatted + 1 && kSlackBytes >= 17);
+
 // A token shortened by shorten_token is at most a sign and kIntDigits + 1 digits; the buffer must
 // hold it with room to spare for the bytes that follow.
 static_assert(kBufferBytes >= 16, "the input buffer must hold a shortened token and more");
@@ -35,17 +44,18 @@ static_assert(kBufferBytes >= 16, "the input buffer must hold a shortened token 
 struct Console {
     int input_fd = 0;
     int output_fd = 1;
-    char input[kBufferBytes];
+    char input[kBufferBytes + kSlackBytes] = {};
     std::size_t input_begin = 0;  // first unread byte
     std::size_t input_end = 0;    // one past the last buffered byte
-    bool input_ended = false;     // end of input, or a read error: never read again
+    bool input_ended = false;     // end of input, a read error or a failed write: never read again
     bool input_failed = false;    // a read failed, as the stream's failbit: never cleared
-    char output[kBufferBytes];
+    // Below kBufferBytes between any two calls: every write flushes once it reaches it.
+    char output[kBufferBytes + kSlackBytes] = {};
     std::size_t output_used = 0;
     int output_error = 0;  // errno of the write that failed; 0 while every write succeeded
 };
 
-Console console;
+constinit Console console;
 
 #if defined(_WIN32)
 // In text mode, as the standard streams are there: CR LF reads as LF, LF is written as CR LF.
@@ -55,8 +65,9 @@ int read_some(int fd, char* bytes, std::size_t count) {
 int write_some(int fd, const char* bytes, std::size_t count) {
     return _write(fd, bytes, static_cast<unsigned>(count));
 }
-bool wait_ready(int, bool) {
-    return false;
+// Windows descriptors do not report EAGAIN: a failed call is never retried.
+bool can_retry([[maybe_unused]] int fd, [[maybe_unused]] bool for_output, int error) {
+    return error == EINTR;
 }
 #else
 ssize_t read_some(int fd, char* bytes, std::size_t count) {
@@ -65,8 +76,15 @@ ssize_t read_some(int fd, char* bytes, std::size_t count) {
 ssize_t write_some(int fd, const char* bytes, std::size_t count) {
     return ::write(fd, bytes, count);
 }
-// Waits until a non-blocking descriptor can be read or written again. Returns false if it cannot.
-bool wait_ready(int fd, bool for_output) {
+// Whether a call that failed with `error` is to be made again: after a signal, and once a
+// non-blocking descriptor that was not ready has become ready.
+bool can_retry(int fd, bool for_output, int error) {
+    if (error == EINTR) {
+        return true;
+    }
+    if (error != EAGAIN && error != EWOULDBLOCK) {
+        return false;
+    }
     pollfd watched{fd, static_cast<short>(for_output ? POLLOUT : POLLIN), 0};
     return poll(&watched, 1, -1) >= 0 || errno == EINTR;
 }
@@ -91,15 +109,11 @@ bool flush_output() {
     while (written < console.output_used && console.output_error == 0) {
         const auto n =
             write_some(console.output_fd, console.output + written, console.output_used - written);
+        const int error = n < 0 ? errno : EIO;
         if (n > 0) {
             written += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                   wait_ready(console.output_fd, true)) {
-            continue;
-        } else {
-            console.output_error = n < 0 ? errno : EIO;
+        } else if (n == 0 || !can_retry(console.output_fd, true, error)) {
+            console.output_error = error;
         }
     }
     console.output_used = 0;
@@ -108,13 +122,16 @@ bool flush_output() {
 
 // Appends what the next read returns after input_end. Requires input_end < kBufferBytes. Pending
 // output is written first: the read may wait for a person who must see the prompt. Returns false
-// once input has ended; a read error, a closed descriptor included, counts as the end.
+// once input has ended; a read error, a closed descriptor included, counts as the end, and so does
+// a failed write: nobody can answer a prompt that was never shown.
 bool refill() {
     if (console.input_ended) {
         return false;
     }
-    // A failed write is not this function's to report: the dialogue's next write sees it.
-    flush_output();
+    if (!flush_output()) {
+        console.input_ended = true;
+        return false;
+    }
     for (;;) {
         const auto n = read_some(console.input_fd, console.input + console.input_end,
                                  kBufferBytes - console.input_end);
@@ -122,15 +139,10 @@ bool refill() {
             console.input_end += static_cast<std::size_t>(n);
             return true;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (n == 0 || !can_retry(console.input_fd, false, errno)) {
+            console.input_ended = true;
+            return false;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-            wait_ready(console.input_fd, false)) {
-            continue;
-        }
-        console.input_ended = true;
-        return false;
     }
 }
 
@@ -197,7 +209,8 @@ void complete_token() {
         if (length == kBufferBytes) {
             shorten_token();
         }
-        refill();
+        // A refill that finds the end marks it, which the loop's next pass sees.
+        static_cast<void>(refill());
     }
 }
 
@@ -208,13 +221,8 @@ std::from_chars_result parse_magnitude(std::uint32_t& magnitude) {
     return std::from_chars(console.input + digits, console.input + console.input_end, magnitude);
 }
 
-}  // namespace
-
-bool read_int(int& value) {
-    if (console.input_failed || !skip_blanks()) {
-        console.input_failed = true;
-        return false;
-    }
+// The general reader of the token at input_begin: any length, cut by refills or not, any value.
+bool read_token(int& value) {
     const bool negative = console.input[console.input_begin] == '-';
     // The sign is this function's: std::from_chars takes no plus sign, and a magnitude parsed
     // unsigned keeps "+-5" from reading as -5.
@@ -238,50 +246,148 @@ bool read_int(int& value) {
     return false;
 }
 
-bool write_text(std::string_view text) {
-    while (text.size() > kBufferBytes - console.output_used) {
-        const std::size_t part = kBufferBytes - console.output_used;
-        std::memcpy(console.output + console.output_used, text.data(), part);
-        console.output_used = kBufferBytes;
-        text.remove_prefix(part);
-        if (!flush_output()) {
+// The fast reader of the common token: a sign or none, 1 to 10 digits, a value in range, and a
+// byte after it that is already buffered. Reads it into value, moves past it and returns true;
+// returns false, having changed nothing, for every other token, which read_token then reads.
+// Eight bytes at a time, as little-endian words: on other machines it always declines.
+bool read_short_token(int& value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    const char* token = console.input + console.input_begin;
+    const bool negative = *token == '-';
+    const std::size_t sign = is_sign(*token) ? 1 : 0;
+    // The loads may reach past input_end into the slack; the end test below discards such bytes.
+    const std::uint64_t high = load_digit_word(token + sign);
+    std::size_t digits = digit_run(high);
+    std::uint64_t magnitude = 0;
+    if (digits == 0) {
+        return false;
+    }
+    if (digits < 8) {
+        magnitude = eight_digits(high << (64 - 8 * digits));
+    } else {
+        const std::uint64_t low = load_digit_word(token + sign + 8);
+        const std::size_t more = digit_run(low);
+        if (more > 2) {
             return false;
         }
+        magnitude = eight_digits(high);
+        for (std::size_t k = 0; k < more; ++k) {
+            magnitude = magnitude * 10 + ((low >> (8 * k)) & 0xFF);
+        }
+        digits += more;
     }
-    std::memcpy(console.output + console.output_used, text.data(), text.size());
-    console.output_used += text.size();
-    return console.output_error == 0;
+    const std::size_t end = console.input_begin + sign + digits;
+    const std::uint64_t largest = negative ? 2147483648U : 2147483647U;
+    if (end >= console.input_end || magnitude > largest) {
+        return false;
+    }
+    value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
+                                      : static_cast<std::int64_t>(magnitude));
+    console.input_begin = end;
+    return true;
 }
 
-namespace {
+// The text of one element prompt, kept from one prompt to the next: the number is incremented
+// in its decimal digits, and the whole prompt is stored with one fixed-width copy.
+struct Prompt {
+    char text[kLongestPrompt] = {};
+    std::size_t length = 0;       // the bytes of text that are the prompt
+    std::size_t first_digit = 0;  // where the number starts
+    std::size_t last_digit = 0;   // where its units digit is
+};
 
-// Writes a number of any integer type. The digits go straight into the buffer when it has room
-// for the longest number of that type, otherwise through a copy that write_text splits.
-template <typename Integer>
-bool write_integer(Integer number) {
-    // Sign and digits: "-2147483648" is 11 characters, "-9223372036854775808" 20.
-    constexpr std::size_t kLongest = std::numeric_limits<Integer>::digits10 + 2;
-    if constexpr (kBufferBytes >= kLongest) {
-        if (kBufferBytes - console.output_used >= kLongest) {
-            char* start = console.output + console.output_used;
-            console.output_used += static_cast<std::size_t>(
-                std::to_chars(start, start + kLongest, number).ptr - start);
-            return console.output_error == 0;
+// Fills prompt with before, number and after. Requires the three to fit kLongestPrompt.
+void start_prompt(Prompt& prompt, std::int64_t number, std::string_view before,
+                  std::string_view after) {
+    char* end = prompt.text + before.copy(prompt.text, before.size());
+    prompt.first_digit = before.size();
+    end = std::to_chars(end, prompt.text + kLongestPrompt, number).ptr;
+    prompt.last_digit = static_cast<std::size_t>(end - prompt.text) - 1;
+    end += after.copy(end, after.size());
+    prompt.length = static_cast<std::size_t>(end - prompt.text);
+}
+
+// Turns prompt into the prompt of the next number.
+void next_prompt(Prompt& prompt) {
+    std::size_t k = prompt.last_digit;
+    while (prompt.text[k] == '9') {
+        prompt.text[k] = '0';
+        if (k == prompt.first_digit) {
+            // All nines: the number gains a digit, 1 and then zeros, and the text after it moves.
+            prompt.text[k] = '1';
+            char* units = prompt.text + prompt.last_digit + 1;
+            std::memmove(units + 1, units, prompt.length - prompt.last_digit - 1);
+            *units = '0';
+            ++prompt.last_digit;
+            ++prompt.length;
+            return;
         }
+        --k;
     }
-    char digits[kLongest];
-    const char* end = std::to_chars(digits, digits + kLongest, number).ptr;
-    return write_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    ++prompt.text[k];
+}
+
+// Appends bytes that were stored at output_used, and flushes once the buffer is full.
+bool advance_output(std::size_t count) {
+    console.output_used += count;
+    if (console.output_used >= kBufferBytes) {
+        return flush_output();
+    }
+    return console.output_error == 0;
 }
 
 }  // namespace
 
-bool write_number(int number) {
-    return write_integer(number);
+bool read_int(int& value) {
+    if (console.input_failed || !skip_blanks()) {
+        console.input_failed = true;
+        return false;
+    }
+    return read_short_token(value) || read_token(value);
 }
 
-bool write_number(std::int64_t number) {
-    return write_integer(number);
+bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
+                   std::string_view before, std::string_view after) {
+    Prompt prompt;
+    start_prompt(prompt, first_number, before, after);
+    for (std::int64_t k = 0; k < count; ++k) {
+        std::memcpy(console.output + console.output_used, prompt.text, kLongestPrompt);
+        if (!advance_output(prompt.length)) {
+            return false;
+        }
+        // Whether the read worked is not this function's to judge: after a failure the
+        // remaining reads store nothing, and the caller prints whatever the slots hold.
+        static_cast<void>(read_int(slots[k]));
+        next_prompt(prompt);
+    }
+    return true;
+}
+
+bool write_text(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t part = std::min(text.size(), kBufferBytes - console.output_used);
+        std::memcpy(console.output + console.output_used, text.data(), part);
+        text.remove_prefix(part);
+        if (!advance_output(part)) {
+            return false;
+        }
+    }
+    return console.output_error == 0;
+}
+
+bool write_numbers(const int* numbers, std::int64_t count) {
+    for (std::int64_t k = 0; k + 1 < count; ++k) {
+        char* start = console.output + console.output_used;
+        char* end = format_int(start, numbers[k]);
+        *end = ',';
+        if (!advance_output(static_cast<std::size_t>(end + 1 - start))) {
+            return false;
+        }
+    }
+    char* start = console.output + console.output_used;
+    return advance_output(static_cast<std::size_t>(format_int(start, numbers[count - 1]) - start));
 }
 
 bool end_line() {
