@@ -272,30 +272,36 @@ bool read_short_token(int& value) {
         if (more > 2) {
             return false;
         }
-        magnitude = eight_digits(high);
-        for (std::size_t k = 0; k < more; ++k) {
-            magnitude = magnitude * 10 + ((low >> (8 * k)) & 0xFF);
-        }
+        // The 0 to 2 digits after the eighth, shifted to the top of two bytes and combined
+        // without a branch: random input mixes 9 and 10 digits, which no predictor learns.
+        constexpr std::uint64_t kPowers[] = {1, 10, 100};
+        const std::uint64_t tail = ((low & 0xFFFF) << (8 * (2 - more))) & 0xFFFF;
+        magnitude = eight_digits(high) * kPowers[more] + (tail & 0xFF) * 10 + (tail >> 8);
         digits += more;
     }
     const std::size_t end = console.input_begin + sign + digits;
-    const std::uint64_t largest = negative ? 2147483648U : 2147483647U;
+    const std::uint64_t largest = 2147483647U + (negative ? 1U : 0U);
     if (end >= console.input_end || magnitude > largest) {
         return false;
     }
-    value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
-                                      : static_cast<std::int64_t>(magnitude));
+    // The sign applied without a branch, in unsigned arithmetic where -2147483648 exists; the
+    // conversion to int is modular.
+    const std::uint64_t flip = 0U - static_cast<std::uint64_t>(negative);
+    value = static_cast<int>(static_cast<std::uint32_t>((magnitude ^ flip) - flip));
     console.input_begin = end;
     return true;
 }
 
 // The text of one element prompt, kept from one prompt to the next: the number is incremented
-// in its decimal digits, and the whole prompt is stored with one fixed-width copy.
+// in its decimal digits, and the whole prompt is stored with one fixed-width copy. The units digit
+// is kept apart and stored after the copy: a byte changed in text just before the wide load of
+// all of it would stall that load on every prompt, while the other digits change once in ten.
 struct Prompt {
     char text[kLongestPrompt] = {};
     std::size_t length = 0;       // the bytes of text that are the prompt
     std::size_t first_digit = 0;  // where the number starts
-    std::size_t last_digit = 0;   // where its units digit is
+    std::size_t last_digit = 0;   // where its units digit goes
+    char units = '0';
 };
 
 // Fills prompt with before, number and after. Requires the three to fit kLongestPrompt.
@@ -305,28 +311,40 @@ void start_prompt(Prompt& prompt, std::int64_t number, std::string_view before,
     prompt.first_digit = before.size();
     end = std::to_chars(end, prompt.text + kLongestPrompt, number).ptr;
     prompt.last_digit = static_cast<std::size_t>(end - prompt.text) - 1;
+    prompt.units = prompt.text[prompt.last_digit];
     end += after.copy(end, after.size());
     prompt.length = static_cast<std::size_t>(end - prompt.text);
 }
 
+// Stores the prompt at `out`, kLongestPrompt bytes of which the first prompt.length count.
+void store_prompt(const Prompt& prompt, char* out) {
+    std::memcpy(out, prompt.text, kLongestPrompt);
+    out[prompt.last_digit] = prompt.units;
+}
+
 // Turns prompt into the prompt of the next number.
 void next_prompt(Prompt& prompt) {
+    if (prompt.units != '9') {
+        ++prompt.units;
+        return;
+    }
+    prompt.units = '0';
     std::size_t k = prompt.last_digit;
-    while (prompt.text[k] == '9') {
-        prompt.text[k] = '0';
-        if (k == prompt.first_digit) {
-            // All nines: the number gains a digit, 1 and then zeros, and the text after it moves.
-            prompt.text[k] = '1';
-            char* units = prompt.text + prompt.last_digit + 1;
-            std::memmove(units + 1, units, prompt.length - prompt.last_digit - 1);
-            *units = '0';
-            ++prompt.last_digit;
-            ++prompt.length;
+    while (k > prompt.first_digit) {
+        --k;
+        if (prompt.text[k] != '9') {
+            ++prompt.text[k];
             return;
         }
-        --k;
+        prompt.text[k] = '0';
     }
-    ++prompt.text[k];
+    // All nines: the number gains a digit, 1 and then zeros, and the text after it moves.
+    prompt.text[prompt.last_digit] = '0';
+    prompt.text[prompt.first_digit] = '1';
+    char* after = prompt.text + prompt.last_digit + 1;
+    std::memmove(after + 1, after, prompt.length - prompt.last_digit - 1);
+    ++prompt.last_digit;
+    ++prompt.length;
 }
 
 // Appends bytes that were stored at output_used, and flushes once the buffer is full.
@@ -353,7 +371,7 @@ bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
     Prompt prompt;
     start_prompt(prompt, first_number, before, after);
     for (std::int64_t k = 0; k < count; ++k) {
-        std::memcpy(console.output + console.output_used, prompt.text, kLongestPrompt);
+        store_prompt(prompt, console.output + console.output_used);
         if (!advance_output(prompt.length)) {
             return false;
         }
@@ -378,16 +396,23 @@ bool write_text(std::string_view text) {
 }
 
 bool write_numbers(const int* numbers, std::int64_t count) {
+    // The write position lives in a register; the console learns it at each flush and at the end.
+    char* out = console.output + console.output_used;
+    char* const full = console.output + kBufferBytes;
     for (std::int64_t k = 0; k + 1 < count; ++k) {
-        char* start = console.output + console.output_used;
-        char* end = format_int(start, numbers[k]);
-        *end = ',';
-        if (!advance_output(static_cast<std::size_t>(end + 1 - start))) {
-            return false;
+        out = format_int(out, numbers[k]);
+        *out++ = ',';
+        if (out >= full) {
+            console.output_used = static_cast<std::size_t>(out - console.output);
+            if (!flush_output()) {
+                return false;
+            }
+            out = console.output;
         }
     }
-    char* start = console.output + console.output_used;
-    return advance_output(static_cast<std::size_t>(format_int(start, numbers[count - 1]) - start));
+    out = format_int(out, numbers[count - 1]);
+    console.output_used = 0;
+    return advance_output(static_cast<std::size_t>(out - console.output));
 }
 
 bool end_line() {

@@ -1,16 +1,17 @@
 #pragma once
 
-// The decimal text of 32-bit ints, read and written without a loop over single digits: digits are
-// recognised and combined eight bytes at a time in one 64-bit word, and written backwards two at
-// a time from a table. Little-endian words: the first byte of the text is the word's lowest byte.
+// The decimal text of 32-bit ints, read and written without a loop over single digits: eight
+// digits at a time are recognised, combined or split in the lanes of one 64-bit word. Little-endian
+// words: the first byte of the text is the word's lowest byte.
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// The longest text format_int writes: "-2147483648".
+// The longest text format_int writes, "-2147483648", and the most bytes it stores.
 inline constexpr std::size_t kLongestFormatted = 11;
 
 // The eight bytes at `text`, each turned from '0'..'9' into 0..9; any other byte becomes a value
@@ -81,27 +82,48 @@ inline std::size_t digit_count(std::uint32_t magnitude) {
     return static_cast<std::size_t>((magnitude + number_text_detail::kDigitCounts[width]) >> 32);
 }
 
+// The eight decimal digits of `value`, below 10^8, as bytes '0'..'9' of a little-endian word,
+// the leading digit (a zero when value is below 10^7) in its lowest byte. Both halves of four
+// digits, then their pairs, then the single digits are split with one multiplication each over all
+// the lanes: x / 100 is (x * 10486) >> 20 for x below 10^4, and x / 10 is (x * 103) >> 10 below
+// 100.
+inline std::uint64_t eight_digit_word(std::uint32_t value) {
+    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FU;
+    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FU;
+    const std::uint64_t digits = tens + ((pairs - 10 * tens) << 8);
+    return digits | 0x3030303030303030U;
+}
+
 // Writes `value` in decimal at `out`, with a minus sign when negative, as std::to_chars does, and
-// returns the end of the text. Requires room for kLongestFormatted bytes.
+// returns the end of the text. Requires room for kLongestFormatted bytes, which it may store even
+// past the text's end.
 inline char* format_int(char* out, int value) {
-    // The magnitude in unsigned arithmetic, where that of INT_MIN exists.
-    auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        *out++ = '-';
-        magnitude = 0U - magnitude;
+    if constexpr (std::endian::native != std::endian::little) {
+        return std::to_chars(out, out + kLongestFormatted, value).ptr;
     }
-    char* const end = out + digit_count(magnitude);
-    char* digit = end;
-    while (magnitude >= 100) {
-        const std::uint32_t pair = magnitude % 100;
-        magnitude /= 100;
-        digit -= 2;
-        std::memcpy(digit, &number_text_detail::kDigitPairs[std::size_t{2} * pair], 2);
-    }
-    if (magnitude >= 10) {
-        std::memcpy(digit - 2, &number_text_detail::kDigitPairs[std::size_t{2} * magnitude], 2);
+    // The magnitude in unsigned arithmetic, where that of INT_MIN exists. The sign is stored
+    // always and kept only when negative: no branch to mispredict on numbers of random sign.
+    const auto bits = static_cast<std::uint32_t>(value);
+    const std::uint32_t negative = bits >> 31;
+    const std::uint32_t magnitude = (bits ^ (0U - negative)) + negative;
+    *out = '-';
+    out += negative;
+    const std::size_t digits = digit_count(magnitude);
+    std::uint64_t low = 0;
+    if (digits <= 8) {
+        // The leading zeros of the eight-digit form are its lowest bytes: shift them out.
+        low = eight_digit_word(magnitude) >> (8 * (8 - digits));
     } else {
-        digit[-1] = static_cast<char>('0' + magnitude);
+        // Up to two leading digits, then eight more.
+        constexpr std::uint32_t kEightDigits = 100000000;
+        const std::uint32_t high = magnitude / kEightDigits;
+        const char* pair = &number_text_detail::kDigitPairs[std::size_t{2} * high];
+        std::memcpy(out, pair + (digits == 9 ? 1 : 0), 2);
+        out += digits - 8;
+        low = eight_digit_word(magnitude % kEightDigits);
     }
-    return end;
+    std::memcpy(out, &low, sizeof low);
+    return out + (digits <= 8 ? digits : 8);
 }

@@ -81,11 +81,11 @@ void hold_reader(const std::uint8_t* data, std::size_t size) {
 // the text with the same made by std::to_chars. Requires the input to have failed, so that the
 // prompts' reads store nothing.
 void hold_writer(int output, const std::uint8_t* data, std::size_t size) {
-    std::vector<int> numbers(size / sizeof(int));
-    std::memcpy(numbers.data(), data, numbers.size() * sizeof(int));
-    if (numbers.empty()) {
+    if (size < sizeof(int)) {
         return;
     }
+    std::vector<int> numbers(size / sizeof(int));
+    std::memcpy(numbers.data(), data, numbers.size() * sizeof(int));
     const std::int64_t first_number = numbers[0] & 0x7fffffff;
     const std::int64_t prompts = std::min<std::int64_t>(kMostPrompts, numbers[0] & 0xff) + 1;
     std::vector<int> slots(static_cast<std::size_t>(prompts), kUnset);
