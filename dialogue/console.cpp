@@ -32,10 +32,12 @@ constexpr std::size_t kBufferBytes = CONSOLE_BUFFER_BYTES;
 constexpr std::size_t kIntDigits = 10;
 
 // Room behind each buffer for the fixed-width loads and stores of the fast paths: a prompt is
-// stored kLongestPrompt bytes at once, a number and its separator take at most 12, and the parser
-// loads a sign and 16 digits. Only the bytes before input_end or output_used count.
-constexpr std::size_t kSlackBytes = kLongestPrompt;
-static_assert(kSlackBytes >= kLongestFormatted + 1 && kSlackBytes >= 17);
+// stored kLongestPrompt bytes at once, eight numbers and their separators take at most
+// kEightFormattedBytes, and the parser loads a sign and 16 digits. Only the bytes before input_end
+// or output_used count.
+constexpr std::size_t kSlackBytes = 128;
+static_assert(kSlackBytes >= kLongestPrompt && kSlackBytes >= kEightFormattedBytes &&
+              kSlackBytes >= 17);
 
 // A token shortened by shorten_token is at most a sign and kIntDigits + 1 digits; the buffer must
 // hold it with room to spare for the bytes that follow.
@@ -396,10 +398,26 @@ bool write_text(std::string_view text) {
 }
 
 bool write_numbers(const int* numbers, std::int64_t count) {
+    // Chosen once: the vector path where the machine has it, the portable one elsewhere.
+    static char* (*const format_eight)(char*, const int*) =
+        cpu_has_avx2() ? format_eight_avx2 : format_eight_scalar;
     // The write position lives in a register; the console learns it at each flush and at the end.
     char* out = console.output + console.output_used;
     char* const full = console.output + kBufferBytes;
-    for (std::int64_t k = 0; k + 1 < count; ++k) {
+    std::int64_t k = 0;
+    // Eight at a time while more than eight remain; the last number, which has no separator,
+    // and the few before it one at a time.
+    for (; k + 8 < count; k += 8) {
+        out = format_eight(out, numbers + k);
+        if (out >= full) {
+            console.output_used = static_cast<std::size_t>(out - console.output);
+            if (!flush_output()) {
+                return false;
+            }
+            out = console.output;
+        }
+    }
+    for (; k + 1 < count; ++k) {
         out = format_int(out, numbers[k]);
         *out++ = ',';
         if (out >= full) {

@@ -127,3 +127,25 @@ inline char* format_int(char* out, int value) {
     std::memcpy(out, &low, sizeof low);
     return out + (digits <= 8 ? digits : 8);
 }
+
+// Whether this build has the AVX2 path of format_eight: x86 with the GNU compilers' intrinsics.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define SORTERS_HAS_AVX2_PATH 1
+#else
+#define SORTERS_HAS_AVX2_PATH 0
+#endif
+
+// The most bytes one call of a format_eight path stores from `out`: eight texts and separators,
+// and a 16-byte store that starts where the seventh ends.
+inline constexpr std::size_t kEightFormattedBytes = 7 * (kLongestFormatted + 1) + 16;
+
+// Writes the eight numbers from `numbers`, each followed by ",", as format_int writes them, and
+// returns the end. Requires room for kEightFormattedBytes. The portable path.
+char* format_eight_scalar(char* out, const int* numbers);
+
+// The same, with the arithmetic of the eight numbers done at once in AVX2 vectors. Requires
+// cpu_has_avx2(); a build without the path makes it the portable one.
+char* format_eight_avx2(char* out, const int* numbers);
+
+// Whether the machine running the program has AVX2; false where the build has no AVX2 path.
+bool cpu_has_avx2();

@@ -59,6 +59,48 @@ TEST(FormatInt, WritesWhatToCharsWrites) {
     }
 }
 
+// Each path of format_eight, over every edge number in every one of the eight positions and over
+// random ones, against std::to_chars.
+TEST(FormatEight, EveryPathWritesWhatToCharsWrites) {
+    struct Path {
+        const char* name;
+        char* (*format_eight)(char*, const int*);
+        bool runs_here;
+    };
+    const Path paths[] = {
+        {"scalar", format_eight_scalar, true},
+        {"avx2", format_eight_avx2, cpu_has_avx2()},
+    };
+    // The edge numbers shifted by 0 to 7 places, so that each falls in every lane, then random
+    // ones.
+    std::vector<int> numbers;
+    const std::vector<int> edges = edge_numbers();
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        numbers.insert(numbers.end(), shift, 0);
+        numbers.insert(numbers.end(), edges.begin(), edges.end());
+    }
+    const std::vector<int> random = edge_and_random_numbers(100000);
+    numbers.insert(numbers.end(), random.begin(), random.end());
+    numbers.resize(numbers.size() / 8 * 8);
+    std::string expected;
+    for (const int number : numbers) {
+        expected += to_chars_text(number) + ",";
+    }
+    for (const Path& path : paths) {
+        if (!path.runs_here) {
+            std::printf("%s: not on this machine\n", path.name);
+            continue;
+        }
+        std::string text(numbers.size() * (kLongestFormatted + 1) + kEightFormattedBytes, '\0');
+        char* out = text.data();
+        for (std::size_t k = 0; k < numbers.size(); k += 8) {
+            out = path.format_eight(out, &numbers[k]);
+        }
+        text.resize(static_cast<std::size_t>(out - text.data()));
+        EXPECT_EQ(text, expected) << path.name;
+    }
+}
+
 // A console attached to a silent, empty input and to a temporary file whose text the test reads.
 class ConsoleOutput : public testing::Test {
   protected:
