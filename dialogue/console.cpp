@@ -92,8 +92,12 @@ bool can_retry(int fd, bool for_output, int error) {
 }
 #endif
 
+// The white space the stream skips: blank, \t, \n, \v, \f and \r, as bits of one mask.
+constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << '\t');
+
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((kBlanks >> byte) & 1U) != 0;
 }
 
 bool is_digit(char c) {
@@ -260,7 +264,13 @@ bool read_short_token(int& value) {
     const bool negative = *token == '-';
     const std::size_t sign = is_sign(*token) ? 1 : 0;
     // The loads may reach past input_end into the slack; the end test below discards such bytes.
-    const std::uint64_t high = load_digit_word(token + sign);
+    // Both places are loaded and one chosen by a mask, so that no load waits for the sign test
+    // and no branch is taken on it: random input has random signs, which no predictor learns.
+    const std::uint64_t chosen = 0U - static_cast<std::uint64_t>(sign);
+    const auto pick = [chosen](std::uint64_t unsigned_word, std::uint64_t signed_word) {
+        return unsigned_word ^ ((unsigned_word ^ signed_word) & chosen);
+    };
+    const std::uint64_t high = pick(load_digit_word(token), load_digit_word(token + 1));
     std::size_t digits = digit_run(high);
     std::uint64_t magnitude = 0;
     if (digits == 0) {
@@ -269,7 +279,7 @@ bool read_short_token(int& value) {
     if (digits < 8) {
         magnitude = eight_digits(high << (64 - 8 * digits));
     } else {
-        const std::uint64_t low = load_digit_word(token + sign + 8);
+        const std::uint64_t low = pick(load_digit_word(token + 8), load_digit_word(token + 9));
         const std::size_t more = digit_run(low);
         if (more > 2) {
             return false;
@@ -358,6 +368,21 @@ bool advance_output(std::size_t count) {
     return console.output_error == 0;
 }
 
+// The common case of read_int, inline in the loop over the elements: white space and a short
+// token that are all buffered, read while the input has not failed. Returns false, having read
+// at most white space, when read_int must do the rest.
+bool read_buffered_int(int& value) {
+    std::size_t at = console.input_begin;
+    while (at < console.input_end && is_blank(console.input[at])) {
+        ++at;
+    }
+    if (at == console.input_end || console.input_failed) {
+        return false;
+    }
+    console.input_begin = at;
+    return read_short_token(value);
+}
+
 }  // namespace
 
 bool read_int(int& value) {
@@ -379,7 +404,9 @@ bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
         }
         // Whether the read worked is not this function's to judge: after a failure the
         // remaining reads store nothing, and the caller prints whatever the slots hold.
-        static_cast<void>(read_int(slots[k]));
+        if (!read_buffered_int(slots[k])) {
+            static_cast<void>(read_int(slots[k]));
+        }
         next_prompt(prompt);
     }
     return true;
