@@ -252,15 +252,15 @@ bool read_token(int& value) {
     return false;
 }
 
-// The fast reader of the common token: a sign or none, 1 to 10 digits, a value in range, and a
-// byte after it that is already buffered. Reads it into value, moves past it and returns true;
-// returns false, having changed nothing, for every other token, which read_token then reads.
-// Eight bytes at a time, as little-endian words: on other machines it always declines.
-bool read_short_token(int& value) {
+// The fast reader of the common token at input[at]: a sign or none, 1 to 10 digits, a value in
+// range, and a byte after it that is already buffered. Reads it into value, moves `at` past it and
+// returns true; returns false, having changed nothing, for every other token, which read_token
+// then reads. Eight bytes at a time, as little-endian words: on other machines it always declines.
+bool read_short_token(std::size_t& at, int& value) {
     if constexpr (std::endian::native != std::endian::little) {
         return false;
     }
-    const char* token = console.input + console.input_begin;
+    const char* token = console.input + at;
     const bool negative = *token == '-';
     const std::size_t sign = is_sign(*token) ? 1 : 0;
     // The loads may reach past input_end into the slack; the end test below discards such bytes.
@@ -291,7 +291,7 @@ bool read_short_token(int& value) {
         magnitude = eight_digits(high) * kPowers[more] + (tail & 0xFF) * 10 + (tail >> 8);
         digits += more;
     }
-    const std::size_t end = console.input_begin + sign + digits;
+    const std::size_t end = at + sign + digits;
     const std::uint64_t largest = 2147483647U + (negative ? 1U : 0U);
     if (end >= console.input_end || magnitude > largest) {
         return false;
@@ -300,7 +300,7 @@ bool read_short_token(int& value) {
     // conversion to int is modular.
     const std::uint64_t flip = 0U - static_cast<std::uint64_t>(negative);
     value = static_cast<int>(static_cast<std::uint32_t>((magnitude ^ flip) - flip));
-    console.input_begin = end;
+    at = end;
     return true;
 }
 
@@ -368,21 +368,6 @@ bool advance_output(std::size_t count) {
     return console.output_error == 0;
 }
 
-// The common case of read_int, inline in the loop over the elements: white space and a short
-// token that are all buffered, read while the input has not failed. Returns false, having read
-// at most white space, when read_int must do the rest.
-bool read_buffered_int(int& value) {
-    std::size_t at = console.input_begin;
-    while (at < console.input_end && is_blank(console.input[at])) {
-        ++at;
-    }
-    if (at == console.input_end || console.input_failed) {
-        return false;
-    }
-    console.input_begin = at;
-    return read_short_token(value);
-}
-
 }  // namespace
 
 bool read_int(int& value) {
@@ -390,25 +375,51 @@ bool read_int(int& value) {
         console.input_failed = true;
         return false;
     }
-    return read_short_token(value) || read_token(value);
+    return read_short_token(console.input_begin, value) || read_token(value);
 }
 
 bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
                    std::string_view before, std::string_view after) {
+    if (console.output_error != 0) {
+        return false;
+    }
     Prompt prompt;
     start_prompt(prompt, first_number, before, after);
+    // Both cursors live in registers through the loop, not in the console, whose fields every
+    // byte stored into a buffer could alias. The console gets them back before any call that
+    // refills or flushes, and takes them up again after it.
+    char* out = console.output + console.output_used;
+    char* const full = console.output + kBufferBytes;
+    std::size_t at = console.input_begin;
     for (std::int64_t k = 0; k < count; ++k) {
-        store_prompt(prompt, console.output + console.output_used);
-        if (!advance_output(prompt.length)) {
-            return false;
+        store_prompt(prompt, out);
+        out += prompt.length;
+        if (out >= full) {
+            console.output_used = static_cast<std::size_t>(out - console.output);
+            if (!flush_output()) {
+                return false;
+            }
+            out = console.output;
         }
-        // Whether the read worked is not this function's to judge: after a failure the
-        // remaining reads store nothing, and the caller prints whatever the slots hold.
-        if (!read_buffered_int(slots[k])) {
+        while (!console.input_failed && at < console.input_end && is_blank(console.input[at])) {
+            ++at;
+        }
+        if (console.input_failed || at == console.input_end || !read_short_token(at, slots[k])) {
+            console.input_begin = at;
+            console.output_used = static_cast<std::size_t>(out - console.output);
+            // Whether the read worked is not this function's to judge: after a failure the
+            // remaining reads store nothing, and the caller prints whatever the slots hold.
             static_cast<void>(read_int(slots[k]));
+            if (console.output_error != 0) {
+                return false;
+            }
+            at = console.input_begin;
+            out = console.output + console.output_used;
         }
         next_prompt(prompt);
     }
+    console.input_begin = at;
+    console.output_used = static_cast<std::size_t>(out - console.output);
     return true;
 }
 
