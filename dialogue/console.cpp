@@ -67,7 +67,7 @@ int read_some(int fd, char* bytes, std::size_t count) {
 int write_some(int fd, const char* bytes, std::size_t count) {
     return _write(fd, bytes, static_cast<unsigned>(count));
 }
-// Windows descriptors do not report EAGAIN: a failed call is never retried.
+// Windows descriptors do not report EAGAIN: only a call cut short by a signal is made again.
 bool can_retry([[maybe_unused]] int fd, [[maybe_unused]] bool for_output, int error) {
     return error == EINTR;
 }

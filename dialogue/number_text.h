@@ -31,7 +31,7 @@ inline std::size_t digit_run(std::uint64_t word) {
 }
 
 // The value of the eight digits of a word from load_digit_word, the lowest byte the leading
-// digit. Shifting the word up by 8 bytes per missing digit first gives the value of fewer digits.
+// digit. Shifting the word up one byte per missing digit first gives the value of fewer digits.
 inline std::uint64_t eight_digits(std::uint64_t word) {
     // Pairs of digits, then pairs of pairs, each step one multiplication over all the lanes.
     word = word * 10 + (word >> 8);
