@@ -16,6 +16,9 @@ constexpr std::string_view kIllegalLength = "Illegal input array length!";
 constexpr std::string_view kInstructions = "Please enter each element in the array";
 constexpr std::string_view kRange =
     "(each element must be an integer within the range of int type).";
+// An element prompt is these two around the element's number: "arr[0] = ".
+constexpr std::string_view kPromptBefore = "arr[";
+constexpr std::string_view kPromptAfter = "] = ";
 
 // Ends a run whose standard output failed, with one line on standard error.
 int output_failed(const SortProfile& profile) {
@@ -39,7 +42,7 @@ bool sort_elements(const SortProfile& profile, int* arr, int size) {
     const std::int64_t first = profile.index_base;
     const std::int64_t last = first + size - 1;
     if (!write_text(kInstructions) || !end_line() || !write_text(kRange) || !end_line() ||
-        !read_elements(arr + first, size, first, "arr[", "] = ")) {
+        !read_elements(arr + first, size, first, kPromptBefore, kPromptAfter)) {
         return false;
     }
     if (!write_text(profile.input_caption) || !print_array(arr, first, last)) {
