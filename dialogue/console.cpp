@@ -359,6 +359,20 @@ void next_prompt(Prompt& prompt) {
     ++prompt.length;
 }
 
+// Flushes when `out`, a write position in the output buffer held outside the console, has reached
+// the buffer's end; out then starts the buffer again. Returns false when the flush fails.
+bool flush_if_full(char*& out) {
+    if (out < console.output + kBufferBytes) {
+        return true;
+    }
+    console.output_used = static_cast<std::size_t>(out - console.output);
+    if (!flush_output()) {
+        return false;
+    }
+    out = console.output;
+    return true;
+}
+
 // Appends bytes that were stored at output_used, and flushes once the buffer is full.
 bool advance_output(std::size_t count) {
     console.output_used += count;
@@ -389,17 +403,12 @@ bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
     // byte stored into a buffer could alias. The console gets them back before any call that
     // refills or flushes, and takes them up again after it.
     char* out = console.output + console.output_used;
-    char* const full = console.output + kBufferBytes;
     std::size_t at = console.input_begin;
     for (std::int64_t k = 0; k < count; ++k) {
         store_prompt(prompt, out);
         out += prompt.length;
-        if (out >= full) {
-            console.output_used = static_cast<std::size_t>(out - console.output);
-            if (!flush_output()) {
-                return false;
-            }
-            out = console.output;
+        if (!flush_if_full(out)) {
+            return false;
         }
         while (!console.input_failed && at < console.input_end && is_blank(console.input[at])) {
             ++at;
@@ -441,29 +450,20 @@ bool write_numbers(const int* numbers, std::int64_t count) {
         cpu_has_avx2() ? format_eight_avx2 : format_eight_scalar;
     // The write position lives in a register; the console learns it at each flush and at the end.
     char* out = console.output + console.output_used;
-    char* const full = console.output + kBufferBytes;
     std::int64_t k = 0;
     // Eight at a time while more than eight remain; the last number, which has no separator,
     // and the few before it one at a time.
     for (; k + 8 < count; k += 8) {
         out = format_eight(out, numbers + k);
-        if (out >= full) {
-            console.output_used = static_cast<std::size_t>(out - console.output);
-            if (!flush_output()) {
-                return false;
-            }
-            out = console.output;
+        if (!flush_if_full(out)) {
+            return false;
         }
     }
     for (; k + 1 < count; ++k) {
         out = format_int(out, numbers[k]);
         *out++ = ',';
-        if (out >= full) {
-            console.output_used = static_cast<std::size_t>(out - console.output);
-            if (!flush_output()) {
-                return false;
-            }
-            out = console.output;
+        if (!flush_if_full(out)) {
+            return false;
         }
     }
     out = format_int(out, numbers[count - 1]);
