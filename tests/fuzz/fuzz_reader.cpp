@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the console, through real descriptors and 16-byte buffers so that
-// refills fall inside tokens. Holds every value and every failure of its reader to what
-// std::istringstream >> int gives on the same bytes, and the text its writer makes of the same
-// bytes taken as ints to std::to_chars, prompts included.
+// refills fall inside tokens. Holds every value and every failure of its reader, alone and in the
+// element loop, to what std::istringstream >> int gives on the same bytes, and the text its writer
+// makes of the same bytes taken as ints to std::to_chars, prompts included.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -77,6 +77,45 @@ void hold_reader(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// The text of the prompts numbered first to first + count - 1.
+std::string prompts_text(std::int64_t first, std::int64_t count) {
+    std::string text;
+    for (std::int64_t k = 0; k < count; ++k) {
+        text += "arr[";
+        append_number(text, first + k);
+        text += "] = ";
+    }
+    return text;
+}
+
+// Reads data's ints again, through the element loop with its prompts, until two reads after the
+// stream failed, and holds every slot to what the stream's reads leave in it and the text to the
+// prompts. Requires the console attached to data from its start.
+void hold_element_reads(int output, const std::uint8_t* data, std::size_t size) {
+    std::istringstream reference(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<int> expected;
+    for (int failures = 0; failures < 2;) {
+        int value = kUnset;
+        failures += static_cast<bool>(reference >> value) ? 0 : 1;
+        expected.push_back(value);
+    }
+    const auto count = static_cast<std::int64_t>(expected.size());
+    std::vector<int> slots(expected.size(), kUnset);
+    rewind_empty(output);
+    const bool ok = read_elements(slots.data(), count, 0, "arr[", "] = ") && end_line();
+    const std::string actual = written(output);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (slots[k] != expected[k]) {
+            std::fprintf(stderr, "element %zu: stream %d, console %d\n", k, expected[k], slots[k]);
+            std::abort();
+        }
+    }
+    if (!ok || actual != prompts_text(0, count) + "\n") {
+        std::fprintf(stderr, "element prompts written %s\n", actual.c_str());
+        std::abort();
+    }
+}
+
 // Writes prompts numbered from the first word of data, then data's words as ints, and compares
 // the text with the same made by std::to_chars. Requires the input to have failed, so that the
 // prompts' reads store nothing.
@@ -89,12 +128,7 @@ void hold_writer(int output, const std::uint8_t* data, std::size_t size) {
     const std::int64_t first_number = numbers[0] & 0x7fffffff;
     const std::int64_t prompts = std::min<std::int64_t>(kMostPrompts, numbers[0] & 0xff) + 1;
     std::vector<int> slots(static_cast<std::size_t>(prompts), kUnset);
-    std::string expected;
-    for (std::int64_t k = 0; k < prompts; ++k) {
-        expected += "arr[";
-        append_number(expected, first_number + k);
-        expected += "] = ";
-    }
+    std::string expected = prompts_text(first_number, prompts);
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         append_number(expected, numbers[k]);
         expected += k + 1 < numbers.size() ? "," : "\n";
@@ -127,6 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     console_attach(input, output);
     hold_reader(data, size);
+    if (lseek(input, 0, SEEK_SET) != 0) {
+        std::abort();
+    }
+    console_attach(input, output);
+    hold_element_reads(output, data, size);
     hold_writer(output, data, size);
     return 0;
 }
