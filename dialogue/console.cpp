@@ -253,12 +253,13 @@ bool read_token(int& value) {
 }
 
 // The fast reader of the common token at input[at]: a sign or none, 1 to 10 digits, a value in
-// range, and a byte after it that is already buffered. Reads it into value, moves `at` past it and
-// returns true; returns false, having changed nothing, for every other token, which read_token
-// then reads. Eight bytes at a time, as little-endian words: on other machines it always declines.
-bool read_short_token(std::size_t& at, int& value) {
+// range, and a byte after it that is already buffered. Reads it into value and returns where it
+// ends; returns 0, having stored nothing, for every other token, which read_token then reads.
+// Eight bytes at a time, as little-endian words: on other machines it always declines. Positions
+// go in and out by value, so that the caller's cursor can stay in a register.
+std::size_t read_short_token(std::size_t at, int& value) {
     if constexpr (std::endian::native != std::endian::little) {
-        return false;
+        return 0;
     }
     const char* token = console.input + at;
     const bool negative = *token == '-';
@@ -274,7 +275,7 @@ bool read_short_token(std::size_t& at, int& value) {
     std::size_t digits = digit_run(high);
     std::uint64_t magnitude = 0;
     if (digits == 0) {
-        return false;
+        return 0;
     }
     if (digits < 8) {
         magnitude = eight_digits(high << (64 - 8 * digits));
@@ -282,7 +283,7 @@ bool read_short_token(std::size_t& at, int& value) {
         const std::uint64_t low = pick(load_digit_word(token + 8), load_digit_word(token + 9));
         const std::size_t more = digit_run(low);
         if (more > 2) {
-            return false;
+            return 0;
         }
         // The 0 to 2 digits after the eighth, shifted to the top of two bytes and combined
         // without a branch: random input mixes 9 and 10 digits, which no predictor learns.
@@ -294,14 +295,13 @@ bool read_short_token(std::size_t& at, int& value) {
     const std::size_t end = at + sign + digits;
     const std::uint64_t largest = 2147483647U + (negative ? 1U : 0U);
     if (end >= console.input_end || magnitude > largest) {
-        return false;
+        return 0;
     }
     // The sign applied without a branch, in unsigned arithmetic where -2147483648 exists; the
     // conversion to int is modular.
     const std::uint64_t flip = 0U - static_cast<std::uint64_t>(negative);
     value = static_cast<int>(static_cast<std::uint32_t>((magnitude ^ flip) - flip));
-    at = end;
-    return true;
+    return end;
 }
 
 // The text of one element prompt, kept from one prompt to the next: the number is incremented
@@ -389,7 +389,12 @@ bool read_int(int& value) {
         console.input_failed = true;
         return false;
     }
-    return read_short_token(console.input_begin, value) || read_token(value);
+    const std::size_t end = read_short_token(console.input_begin, value);
+    if (end == 0) {
+        return read_token(value);
+    }
+    console.input_begin = end;
+    return true;
 }
 
 bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
@@ -413,7 +418,11 @@ bool read_elements(int* slots, std::int64_t count, std::int64_t first_number,
         while (!console.input_failed && at < console.input_end && is_blank(console.input[at])) {
             ++at;
         }
-        if (console.input_failed || at == console.input_end || !read_short_token(at, slots[k])) {
+        const std::size_t end =
+            console.input_failed || at == console.input_end ? 0 : read_short_token(at, slots[k]);
+        if (end != 0) {
+            at = end;
+        } else {
             console.input_begin = at;
             console.output_used = static_cast<std::size_t>(out - console.output);
             // Whether the read worked is not this function's to judge: after a failure the
