@@ -1,6 +1,6 @@
 """A run whose standard output has died must not wait for input: with standard input a pipe that
 stays open and silent, every build of each program ends on its own with one line on standard error
-and status 1, and a reader that goes away ends it by SIGPIPE, as the Unix default has it."""
+and status 1, or by SIGPIPE or SIGXFSZ where the Unix default has it so."""
 
 import os
 import resource
@@ -19,10 +19,14 @@ def closed_output():
     os.close(1)
 
 
-def small_file_limit():
+def file_size_limit():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 10, 64 << 10))
+
+
+def file_size_limit_without_sigxfsz():
     # With SIGXFSZ ignored, the write that crosses the limit fails with EFBIG instead.
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 10, 64 << 10))
+    file_size_limit()
 
 
 def run_with_open_input(command, stdout, stdin_bytes=b"", setup=None):
@@ -75,15 +79,18 @@ class DeadOutput(unittest.TestCase):
                 with self.subTest(program=program, variant=variant), \
                         tempfile.TemporaryFile() as sink:
                     status, stderr = run_with_open_input([path(program, variant)], sink, stdin,
-                                                         setup=small_file_limit)
+                                                         setup=file_size_limit_without_sigxfsz)
                     self.assertEqual(stderr, "%s: cannot write to standard output: "
                                      "File too large\n" % program)
                     self.assertEqual(status, 1)
 
-    def test_reader_gone_ends_the_run_by_sigpipe(self):
+    def test_unix_default_signals_end_the_run(self):
+        # A reader that goes away ends the run by SIGPIPE, a file-size limit by SIGXFSZ: the
+        # programs keep the default action of both, as a well-behaved filter does.
+        stdin = b"1000000\n" + b"7 " * 20000
         for program in PROGRAMS:
             for variant in VARIANTS:
-                with self.subTest(program=program, variant=variant):
+                with self.subTest("reader gone", program=program, variant=variant):
                     reader, writer = os.pipe()
                     os.close(reader)
                     try:
@@ -91,7 +98,11 @@ class DeadOutput(unittest.TestCase):
                     finally:
                         os.close(writer)
                     self.assertEqual((status, stderr), (-signal.SIGPIPE, ""))
-
+                with self.subTest("file size limit", program=program, variant=variant), \
+                        tempfile.TemporaryFile() as sink:
+                    status, stderr = run_with_open_input([path(program, variant)], sink, stdin,
+                                                         setup=file_size_limit)
+                    self.assertEqual((status, stderr), (-signal.SIGXFSZ, ""))
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
