@@ -27,7 +27,9 @@ void advise_huge_pages([[maybe_unused]] int* block, [[maybe_unused]] std::size_t
     const std::uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     const std::uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
     if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        // Advice only: a kernel that refuses it leaves the block as it was, so its answer is moot.
+        static_cast<void>(
+            madvise(reinterpret_cast<char*>(block) + (first - start), last - first, MADV_HUGEPAGE));
     }
 #endif
 }

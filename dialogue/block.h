@@ -4,7 +4,7 @@
 
 // Obtains a block of `slots` ints, all 0, starting on a cache line. Returns nullptr when the
 // memory cannot be had; never throws. Requires slots >= 1.
-int* obtain_block(std::int64_t slots);
+[[nodiscard]] int* obtain_block(std::int64_t slots);
 
 // Releases a block from obtain_block.
 void release_block(int* block);

@@ -4,4 +4,4 @@
 
 // Writes arr[first] to arr[last] joined by "," and ends the line. Requires first <= last. Returns
 // false when standard output cannot be written.
-bool print_array(const int* arr, std::int64_t first, std::int64_t last);
+[[nodiscard]] bool print_array(const int* arr, std::int64_t first, std::int64_t last);

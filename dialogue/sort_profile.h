@@ -4,6 +4,8 @@
 
 // The constants that make the shared dialogue one program or the other.
 struct SortProfile {
+    // The program's name, which starts every line it writes on standard error.
+    std::string_view program_name;
     // Number of the first element: 1 or 0. The block has index_base + size slots and the elements
     // are arr[index_base] to arr[index_base + size - 1].
     int index_base;

@@ -1,6 +1,7 @@
 """Runs the built programs through real pipes, for the end-to-end tests.
 
-Every test script takes the folder of the built programs as its first argument. The environment
+Every test script takes the folder of the built programs as its first argument; without one it
+runs those of the check build, build/check in the repository. The environment
 may add SORTERS_EMULATOR (a command that runs a Windows build, such as wine) and SORTERS_SANITIZED
 (set for sanitizer builds, whose address-space needs rule out some limits).
 """
@@ -12,13 +13,16 @@ import subprocess
 import sys
 from dataclasses import dataclass
 
-BIN_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else "build/check"
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build", "check")
 EMULATOR = shlex.split(os.environ.get("SORTERS_EMULATOR", ""))
 SANITIZED = bool(os.environ.get("SORTERS_SANITIZED"))
 WINDOWS = bool(EMULATOR) or os.name == "nt"
 SUFFIX = ".exe" if WINDOWS else ""
 
 PROGRAMS = ("heapsorter", "quicksorter")
+# Every build of each program: the installed one, the one with 16-byte buffers, the plain streams.
+VARIANTS = ("", "tiny", "streams")
 
 LENGTH_PROMPT = "Please enter the length (number of elements) of the input array: "
 ILLEGAL = "Illegal input array length!\n"

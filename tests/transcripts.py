@@ -88,7 +88,8 @@ class Faults(unittest.TestCase):
                 with self.subTest(program=program, length=length):
                     result = run(program, b"%d\n1 2 3\n" % length, setup=small_address_space)
                     self.assertEqual(result.stdout, LENGTH_PROMPT)
-                    self.assertEqual(result.stderr, "Not enough memory for %d elements.\n" % length)
+                    self.assertEqual(result.stderr,
+                                     "%s: not enough memory for %d elements\n" % (program, length))
                     self.assertEqual(result.status, 1)
 
     def test_deep_inputs_fit_a_small_stack(self):
@@ -110,8 +111,8 @@ class Faults(unittest.TestCase):
             for program in PROGRAMS:
                 with self.subTest(program=program, stdin=stdin), open("/dev/full", "wb") as full:
                     result = run(program, stdin, stdout=full)
-                    self.assertEqual(result.stderr,
-                                     "Cannot write to standard output: No space left on device\n")
+                    self.assertEqual(result.stderr, "%s: cannot write to standard output: "
+                                     "No space left on device\n" % program)
                     self.assertEqual(result.status, 1)
 
     def test_failure_in_the_middle_of_a_long_output_stops_the_run(self):
@@ -128,7 +129,8 @@ class Faults(unittest.TestCase):
         for program in PROGRAMS:
             with self.subTest(program=program), tempfile.TemporaryFile() as sink:
                 result = run(program, stdin, setup=limit_file_size, stdout=sink)
-                self.assertEqual(result.stderr, "Cannot write to standard output: File too large\n")
+                self.assertEqual(result.stderr,
+                                 "%s: cannot write to standard output: File too large\n" % program)
                 self.assertEqual(result.status, 1)
                 sink.seek(0)
                 written = sink.read()
@@ -140,8 +142,8 @@ class Faults(unittest.TestCase):
             with self.subTest(program=program):
                 result = run(program, b"1 1\n", setup=lambda: os.close(1),
                              stdout=subprocess.DEVNULL)
-                self.assertEqual(result.stderr,
-                                 "Cannot write to standard output: Bad file descriptor\n")
+                self.assertEqual(result.stderr, "%s: cannot write to standard output: "
+                                 "Bad file descriptor\n" % program)
                 self.assertEqual(result.status, 1)
 
     def test_closed_standard_input_is_end_of_input(self):

@@ -4,10 +4,11 @@
 namespace {
 
 constexpr SortProfile kHeapsorter{
-    1,
-    "The input array arr[] is: ",
-    "After heapsort, the sorted array arr[] is: ",
-    heap_sort,
+    .program_name = "heapsorter",
+    .index_base = 1,
+    .input_caption = "The input array arr[] is: ",
+    .result_caption = "After heapsort, the sorted array arr[] is: ",
+    .sort_routine = heap_sort,
 };
 
 }  // namespace

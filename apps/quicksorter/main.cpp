@@ -8,10 +8,11 @@ void sort_all(int* arr, int size) {
 }
 
 constexpr SortProfile kQuicksorter{
-    0,
-    "The input arr[] is: ",
-    "After quicksort, the sorted array arr[] is: ",
-    sort_all,
+    .program_name = "quicksorter",
+    .index_base = 0,
+    .input_caption = "The input arr[] is: ",
+    .result_caption = "After quicksort, the sorted array arr[] is: ",
+    .sort_routine = sort_all,
 };
 
 }  // namespace
