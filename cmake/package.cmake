@@ -9,7 +9,8 @@ if(WIN32)
   set(SORTERS_COMPRESSED_DOCS OFF)
 else()
   set(SORTERS_COMPRESSED_DOCS ON)
-  find_program(SORTERS_GZIP gzip REQUIRED DOC "Compresses the installed manual pages and changelogs")
+  find_program(SORTERS_GZIP gzip REQUIRED
+               DOC "Compresses the installed manual pages and the changelog")
 endif()
 
 # Installs FILE into DESTINATION as NAME, and in a Unix installation compressed as NAME.gz the way

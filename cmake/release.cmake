@@ -5,7 +5,8 @@
 set(SORTERS_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${SORTERS_CHANGELOG})
-set(SORTERS_RELEASE_HEADING "^## ([0-9]+[.][0-9]+[.][0-9]+) - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+set(SORTERS_RELEASE_HEADING
+    "^## ([0-9]+[.][0-9]+[.][0-9]+) - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
 
 file(STRINGS ${SORTERS_CHANGELOG} top_entry REGEX "^## " LIMIT_COUNT 1)
 if(NOT top_entry MATCHES "${SORTERS_RELEASE_HEADING}")

@@ -17,7 +17,8 @@ import unittest
 from sorter_runs import BIN_DIR, EMULATOR, PROGRAMS, SUFFIX, WINDOWS, expected, native
 
 # sorter_runs has taken the build folder off the arguments; cmake follows it.
-CMAKE = sys.argv.pop(1) if len(sys.argv) > 1 else shutil.which("cmake")
+CMAKE = (sys.argv.pop(1) if len(sys.argv) > 1 and not sys.argv[1].startswith("-")
+         else shutil.which("cmake"))
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # A Unix installation compresses the pages and the changelog and turns the licence into Debian's
@@ -147,7 +148,8 @@ class Installation(unittest.TestCase):
         trailers = re.findall(r"^ -- .+ <.+@.+>  \w{3}, (\d\d) (\w{3}) (\d{4}) 00:00:00 \+0000$",
                               changelog, re.M)
         months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
-        dates = ["%s-%02d-%s" % (year, months.index(month) + 1, day) for day, month, year in trailers]
+        dates = ["%s-%02d-%s" % (year, months.index(month) + 1, day)
+                 for day, month, year in trailers]
         self.assertEqual(list(zip(headers, dates)), RELEASES)
 
 
