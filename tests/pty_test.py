@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from sorter_runs import EMULATOR, PROFILES, PROGRAMS, path
+from sorter_runs import EMULATOR, PROFILES, PROGRAMS, WINDOWS, path
 
 # How long a prompt may take to appear. Generous: the machine is shared, and a prompt that never
 # comes would still fail the test, only later.
@@ -20,8 +20,8 @@ class Terminal:
 
     def __init__(self, program):
         self.master, slave = pty.openpty()
-        self.process = subprocess.Popen([path(program)], stdin=slave, stdout=slave, stderr=slave,
-                                        close_fds=True)
+        self.process = subprocess.Popen(EMULATOR + [path(program)], stdin=slave, stdout=slave,
+                                        stderr=slave, close_fds=True)
         os.close(slave)
         self.seen = b""
 
@@ -63,7 +63,7 @@ class Terminal:
             self.master = -1
 
 
-@unittest.skipIf(EMULATOR or os.name == "nt", "needs a POSIX pseudo-terminal and a native program")
+@unittest.skipIf(WINDOWS, "needs a POSIX pseudo-terminal")
 class PseudoTerminal(unittest.TestCase):
     def start(self, program):
         """A program on a new terminal, released when the test ends, whatever its checks found."""
