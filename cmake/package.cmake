@@ -1,7 +1,8 @@
 # What an installation holds beside the programs, and the packages made of it: `cpack -G DEB` in
 # a Linux build, `cpack -G ZIP` in a Windows one. A Unix installation is laid out the way Debian
-# wants it (manual pages and changelogs compressed, the licence as a machine-readable copyright
-# file), so the Debian package is the installation itself; a Windows one carries the texts plain.
+# wants it (the manual pages and the changelog compressed, the licence as a machine-readable
+# copyright file), so the Debian package is the installation itself; a Windows one carries the
+# texts plain.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The sorters developers")
 set(CPACK_PACKAGE_CONTACT "Sorters maintainers <maintainers@users.noreply.c-seed-2da809a2.example>")
@@ -36,6 +37,8 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${SORTERS_CHANGELOG} DESTINATION .)
 else()
   # Debian's copyright file quotes the licence with each line indented and a blank line as " .".
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/LICENSE)
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license REGEX "^Copyright \\(c\\) ")
   string(REGEX REPLACE "^Copyright \\(c\\) " "" SORTERS_COPYRIGHT "${license}")
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
