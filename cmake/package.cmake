@@ -65,6 +65,13 @@ else()
   set(CPACK_GENERATOR DEB)
 endif()
 set(CPACK_STRIP_FILES ON)
+# The Debian package's files bear the release date rather than the build time (cpack reads
+# SOURCE_DATE_EPOCH, unless the caller has set it), so two packages of one commit are the same.
+file(WRITE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "  set(ENV{SOURCE_DATE_EPOCH} ${SORTERS_RELEASE_EPOCH})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
