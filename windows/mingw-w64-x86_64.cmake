@@ -24,3 +24,5 @@ find_program(SORTERS_WINE NAMES wine64 wine PATHS /usr/lib/wine
 if(SORTERS_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SORTERS_WINE})
 endif()
+find_program(SORTERS_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+             DOC "The wine server that the tests' programs share")
