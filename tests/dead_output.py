@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from sorter_runs import EMULATOR, PROGRAMS, VARIANTS, path
+from sorter_runs import PROGRAMS, VARIANTS, WINDOWS, path
 
 # Far beyond the moment a run that does not wait ends; reached only by a run that waits forever.
 HANG_SECONDS = 10
@@ -51,7 +51,7 @@ def run_with_open_input(command, stdout, stdin_bytes=b"", setup=None):
     return status, stderr
 
 
-@unittest.skipIf(EMULATOR or os.name == "nt", "descriptors, limits and signals are POSIX's")
+@unittest.skipIf(WINDOWS, "descriptors, limits and signals are POSIX's")
 class DeadOutput(unittest.TestCase):
     def test_output_dead_before_the_length_is_read(self):
         # name -> (the file standard output starts on, what the child does to it, the reason)

@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from sorter_runs import EMULATOR, PROFILES, PROGRAMS, path
+from sorter_runs import EMULATOR, PROFILES, PROGRAMS, WINDOWS, path
 
 # How long a prompt may take to appear. Generous: the machine is shared, and a prompt that never
 # comes would still fail the test, only later.
@@ -20,8 +20,8 @@ class Terminal:
 
     def __init__(self, program):
         self.master, slave = pty.openpty()
-        self.process = subprocess.Popen([path(program)], stdin=slave, stdout=slave, stderr=slave,
-                                        close_fds=True)
+        self.process = subprocess.Popen(EMULATOR + [path(program)], stdin=slave, stdout=slave,
+                                        stderr=slave, close_fds=True)
         os.close(slave)
         self.seen = b""
 
@@ -47,19 +47,36 @@ class Terminal:
         os.write(self.master, line.encode() + b"\n")
 
     def close(self):
+        """Waits for the program to end and returns its exit status."""
         status = self.process.wait(timeout=PROMPT_SECONDS)
-        os.close(self.master)
+        self.release()
         return status
 
+    def release(self):
+        """Ends the program if it still runs and closes the terminal; safe to call again, so that a
+        failed check leaves neither a child nor a descriptor behind."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
 
-@unittest.skipIf(EMULATOR or os.name == "nt", "needs a POSIX pseudo-terminal")
+
+@unittest.skipIf(WINDOWS, "needs a POSIX pseudo-terminal")
 class PseudoTerminal(unittest.TestCase):
+    def start(self, program):
+        """A program on a new terminal, released when the test ends, whatever its checks found."""
+        terminal = Terminal(program)
+        self.addCleanup(terminal.release)
+        return terminal
+
     def test_each_prompt_is_visible_before_the_program_waits(self):
         for program in PROGRAMS:
             base, input_caption, result_caption, descending = PROFILES[program]
             elements = [5, -1, 4]
             with self.subTest(program=program):
-                terminal = Terminal(program)
+                terminal = self.start(program)
                 terminal.wait_for("Please enter the length (number of elements) of the input array: ")
                 terminal.type(str(len(elements)))
                 terminal.wait_for("(each element must be an integer within the range of int type).")
@@ -75,7 +92,7 @@ class PseudoTerminal(unittest.TestCase):
     def test_end_of_input_typed_at_the_length_prompt(self):
         for program in PROGRAMS:
             with self.subTest(program=program):
-                terminal = Terminal(program)
+                terminal = self.start(program)
                 terminal.wait_for("input array: ")
                 os.write(terminal.master, b"\x04")  # Ctrl-D on an empty line: end of input
                 terminal.wait_for("Illegal input array length!\r\n")

@@ -1,8 +1,9 @@
 """Runs the built programs through real pipes, for the end-to-end tests.
 
 Every test script takes the folder of the built programs as its first argument; without one it
-runs those of the check build, build/check in the repository. The environment
-may add SORTERS_EMULATOR (a command that runs a Windows build, such as wine) and SORTERS_SANITIZED
+runs those of the check build, build/check in the repository. The environment may add
+SORTERS_EMULATOR (a command that runs a cross build, such as wine or qemu-aarch64),
+SORTERS_WINDOWS (set for a Windows build: .exe names, CR LF line ends) and SORTERS_SANITIZED
 (set for sanitizer builds, whose address-space needs rule out some limits).
 """
 
@@ -17,7 +18,7 @@ REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build", "check")
 EMULATOR = shlex.split(os.environ.get("SORTERS_EMULATOR", ""))
 SANITIZED = bool(os.environ.get("SORTERS_SANITIZED"))
-WINDOWS = bool(EMULATOR) or os.name == "nt"
+WINDOWS = bool(os.environ.get("SORTERS_WINDOWS")) or os.name == "nt"
 SUFFIX = ".exe" if WINDOWS else ""
 
 PROGRAMS = ("heapsorter", "quicksorter")

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from sorter_runs import (EMULATOR, ILLEGAL, LENGTH_PROMPT, PROGRAMS, SANITIZED, expected, limit,
+from sorter_runs import (ILLEGAL, LENGTH_PROMPT, PROGRAMS, SANITIZED, WINDOWS, expected, limit,
                          native, run)
 
 INT_MAX = 2**31 - 1
@@ -78,7 +78,7 @@ class Transcripts(unittest.TestCase):
                     self.assertEqual((result.stderr, result.status), ("", 0))
 
 
-@unittest.skipIf(EMULATOR or os.name == "nt", "process limits and descriptors are POSIX's")
+@unittest.skipIf(WINDOWS, "process limits and descriptors are POSIX's")
 class Faults(unittest.TestCase):
     @unittest.skipIf(SANITIZED, "the sanitizers reserve more address space than the limit allows")
     def test_memory_that_cannot_be_had_is_reported(self):

@@ -1,14 +1,15 @@
 """The Windows programs' images: each .exe is a console program and carries the application
 manifest as resource RT_MANIFEST 1, asking to run as its invoker without UI access.
 
-Argument: the build folder."""
+Argument (optional): the build folder, build/mingw when none is given."""
 
 import os
 import struct
 import sys
 import unittest
 
-BIN_DIR = sys.argv.pop(1)
+BIN_DIR = (sys.argv.pop(1) if len(sys.argv) > 1 and not sys.argv[1].startswith("-")
+           else "build/mingw")
 PROGRAMS = [name + variant for name in ("heapsorter", "quicksorter")
             for variant in ("", "-streams", "-tiny")]
 

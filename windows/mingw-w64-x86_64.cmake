@@ -3,6 +3,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
+# A C compiler as well: GoogleTest, built from source for the tests, enables C.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
@@ -22,3 +24,5 @@ find_program(SORTERS_WINE NAMES wine64 wine PATHS /usr/lib/wine
 if(SORTERS_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SORTERS_WINE})
 endif()
+find_program(SORTERS_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+             DOC "The wine server that the tests' programs share")
