@@ -101,7 +101,9 @@ TEST(FormatEight, EveryPathWritesWhatToCharsWrites) {
     }
 }
 
+#if !defined(_WIN32)
 // A console attached to a silent, empty input and to a temporary file whose text the test reads.
+// POSIX only: a Windows console writes its descriptors in text mode, and the file calls differ.
 class ConsoleOutput : public testing::Test {
   protected:
     void SetUp() override {
@@ -173,5 +175,7 @@ TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
         EXPECT_EQ(slots, std::vector<int>(slots.size(), 0x5a5a5a5a));
     }
 }
+
+#endif
 
 }  // namespace
