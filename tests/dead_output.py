@@ -9,10 +9,15 @@ import subprocess
 import tempfile
 import unittest
 
-from sorter_runs import PROGRAMS, VARIANTS, WINDOWS, path
+from sorter_runs import EMULATOR, PROGRAMS, VARIANTS, WINDOWS, path
 
 # Far beyond the moment a run that does not wait ends; reached only by a run that waits forever.
 HANG_SECONDS = 10
+
+
+def command(program, variant):
+    """The command line that starts one build of a program, under the emulator of a cross build."""
+    return EMULATOR + [path(program, variant)]
 
 
 def closed_output():
@@ -29,10 +34,10 @@ def file_size_limit_without_sigxfsz():
     file_size_limit()
 
 
-def run_with_open_input(command, stdout, stdin_bytes=b"", setup=None):
-    """Starts command with stdin_bytes on a pipe that then stays open, silent, until the run has
+def run_with_open_input(argv, stdout, stdin_bytes=b"", setup=None):
+    """Starts argv with stdin_bytes on a pipe that then stays open, silent, until the run has
     ended. Returns (status, stderr), or fails the test when the run waits for more input."""
-    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=stdout,
+    process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=stdout,
                                stderr=subprocess.PIPE, preexec_fn=setup)
     try:
         if stdin_bytes:
@@ -64,7 +69,7 @@ class DeadOutput(unittest.TestCase):
                 for variant in VARIANTS:
                     with self.subTest(name, program=program, variant=variant), \
                             open(target, "wb") as out:
-                        status, stderr = run_with_open_input([path(program, variant)], out,
+                        status, stderr = run_with_open_input(command(program, variant), out,
                                                              setup=setup)
                         self.assertEqual(stderr, "%s: cannot write to standard output: %s\n"
                                          % (program, reason))
@@ -78,7 +83,7 @@ class DeadOutput(unittest.TestCase):
             for variant in VARIANTS:
                 with self.subTest(program=program, variant=variant), \
                         tempfile.TemporaryFile() as sink:
-                    status, stderr = run_with_open_input([path(program, variant)], sink, stdin,
+                    status, stderr = run_with_open_input(command(program, variant), sink, stdin,
                                                          setup=file_size_limit_without_sigxfsz)
                     self.assertEqual(stderr, "%s: cannot write to standard output: "
                                      "File too large\n" % program)
@@ -94,13 +99,13 @@ class DeadOutput(unittest.TestCase):
                     reader, writer = os.pipe()
                     os.close(reader)
                     try:
-                        status, stderr = run_with_open_input([path(program, variant)], writer)
+                        status, stderr = run_with_open_input(command(program, variant), writer)
                     finally:
                         os.close(writer)
                     self.assertEqual((status, stderr), (-signal.SIGPIPE, ""))
                 with self.subTest("file size limit", program=program, variant=variant), \
                         tempfile.TemporaryFile() as sink:
-                    status, stderr = run_with_open_input([path(program, variant)], sink, stdin,
+                    status, stderr = run_with_open_input(command(program, variant), sink, stdin,
                                                          setup=file_size_limit)
                     self.assertEqual((status, stderr), (-signal.SIGXFSZ, ""))
 
