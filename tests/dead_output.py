@@ -48,7 +48,7 @@ def run_with_open_input(argv, stdout, stdin_bytes=b"", setup=None):
         process.kill()
         process.wait()
         raise AssertionError("%s still waits for input %d s after its output died"
-                             % (command, HANG_SECONDS))
+                             % (argv, HANG_SECONDS))
     finally:
         process.stdin.close()
     stderr = process.stderr.read().decode("latin-1")
