@@ -21,6 +21,7 @@
 #endif
 
 #include "sorting/exchange.h"
+#include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
@@ -91,33 +92,6 @@ void sift_down_with(int* arr, std::int64_t k, std::int64_t m) {
         exchange(&arr[k], &arr[smallest]);
         k = smallest;
     }
-}
-
-// sift_down with the sifted value held and the child chosen by a select, as heap_sort has it (with
-// six levels), with the descendants `levels` down hinted (64 slots at the most).
-template <int levels>
-void sift_held_with(int* arr, std::int64_t k, std::int64_t m) {
-    const int held = arr[k];
-    while (2 * k + 1 <= m) {
-        constexpr std::int64_t ahead = std::int64_t{1} << levels;
-        for (std::int64_t slot = ahead * k;
-             slot < ahead * k + std::min<std::int64_t>(ahead, 64) && slot <= m; slot += 16) {
-            __builtin_prefetch(&arr[slot]);
-        }
-        const std::int64_t left = 2 * k;
-        const bool right_smaller = arr[left + 1] < arr[left];
-        const int child_value = right_smaller ? arr[left + 1] : arr[left];
-        if (!(child_value < held)) {
-            break;
-        }
-        arr[k] = child_value;
-        k = left + static_cast<std::int64_t>(right_smaller);
-    }
-    if (2 * k == m && arr[m] < held) {
-        arr[k] = arr[m];
-        k = m;
-    }
-    arr[k] = held;
 }
 
 template <void (*sift)(int*, std::int64_t, std::int64_t)>
@@ -262,8 +236,8 @@ int main(int argc, char** argv) {
         {"4 levels ahead", best, heap_sort_with<sift_down_with<4>>},
         {"5 levels ahead", best, heap_sort_with<sift_down_with<5>>},
         {"7 levels ahead", best, heap_sort_with<sift_down_with<7>>},
-        {"held, 5 levels", best, heap_sort_with<sift_held_with<5>>},
-        {"held, 7 levels", best, heap_sort_with<sift_held_with<7>>},
+        {"held, 5 levels", best, heap_sort_with<sift_down_held<5>>},
+        {"held, 7 levels", best, heap_sort_with<sift_down_held<7>>},
     };
     if (wanted("heap")) {
         compare("heap_sort, 4,000,000 random ints", heap, random4m, 1, rounds);

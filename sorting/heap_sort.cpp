@@ -2,70 +2,26 @@
 
 #include "sorting/exchange.h"
 
-namespace {
-
 // The hints are compiler builtins, and the build for the literal steps only leaves them out.
 #if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
 #define SORTERS_PREFETCH 1
+#include "sorting/heap_sift_held.h"
 #else
 #define SORTERS_PREFETCH 0
 #endif
 
+namespace {
+
 #if SORTERS_PREFETCH
-// How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
-// in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
-// as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
-// arrive about when the descent gets there. In bench/sort_phase, on random ints in a block on huge
-// pages, medians of rounds side by side, the sort phase of the held form below took 0.81 (4,000,000
-// ints, 7 rounds) and 0.86 (10,000,000 ints, 3 rounds) of the time of the branching literal loop
-// hinting six levels down; the held form hinting five levels down took 0.90 and 1.06 of it, seven
-// levels 1.01 and 0.95.
-constexpr std::int64_t kAheadSlots = 64;
-
-// Slots of one 64-byte cache line.
-constexpr std::int64_t kLineSlots = 16;
-
-// Asks the cache for the lines holding arr[kAheadSlots * k ..] that lie within arr[1..m], without
-// waiting for them. A hint only: the array is never read through it.
-inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
-    const std::int64_t first = kAheadSlots * k;
-    for (std::int64_t slot = first; slot < first + kAheadSlots && slot <= m; slot += kLineSlots) {
-        __builtin_prefetch(arr + slot);
-    }
-}
-
-// The literal steps with the sifted value held in a register: every step of them exchanges arr[k]
-// with its smaller child while that child is smaller than the value in arr[k], and that value is
-// always the one the sift started with. So the chosen children move up one level each and the
-// value is stored once where the steps leave it, the same array on any input, heap or not. The
-// smaller child is the right one only when it is strictly smaller, as step 3 compares it with the
-// left one when the left one has been taken and with the value otherwise, which it then also
-// undercuts. The choice is a select, not a branch: a branch on it is wrong half the time, and with
-// the hints six levels ahead the loads of a level are nearly always there when the select needs
-// them; only the loop's exit is a branch, and it is taken once a sift. Assumes 1 <= k.
-void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
-    const int held = arr[k];
-    while (2 * k + 1 <= m) {
-        prefetch_descendants(arr, k, m);
-        const std::int64_t left = 2 * k;
-        const int left_value = arr[left];
-        const int right_value = arr[left + 1];
-        const bool right_smaller = right_value < left_value;
-        const int child_value = right_smaller ? right_value : left_value;
-        if (!(child_value < held)) {
-            arr[k] = held;
-            return;
-        }
-        arr[k] = child_value;
-        k = left + static_cast<std::int64_t>(right_smaller);
-    }
-    // A node whose only child is the last slot of the heap.
-    if (2 * k == m && arr[m] < held) {
-        arr[k] = arr[m];
-        k = m;
-    }
-    arr[k] = held;
-}
+// How many levels below a node sift_down asks the cache for: the 64 descendants of k six levels
+// down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
+// whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
+// compared, they arrive about when the descent gets there. In bench/sort_phase, on random ints in
+// a block on huge pages, medians of rounds side by side, the sort phase of the held form took 0.81
+// (4,000,000 ints, 7 rounds) and 0.86 (10,000,000 ints, 3 rounds) of the time of the branching
+// literal loop hinting six levels down; the held form hinting five levels down took 0.90 and 1.06
+// of it, seven levels 1.01 and 0.95.
+constexpr int kAheadLevels = 6;
 #else
 // The literal steps as a loop in place of the recursion, one level a turn, with the same
 // comparisons and exchanges in the same order. Assumes 1 <= k.
@@ -99,7 +55,7 @@ void sift_down(int* arr, std::int64_t k, std::int64_t m) {
     // The held form only with the hints: without them each select waits for its level's miss,
     // where the literal loop's predicted branches would have started the next level's loads.
 #if SORTERS_PREFETCH
-    sift_down_held(arr, k, m);
+    sift_down_held<kAheadLevels>(arr, k, m);
 #else
     sift_down_steps(arr, k, m);
 #endif
