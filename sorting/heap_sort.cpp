@@ -17,10 +17,13 @@ namespace {
 // down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
 // whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
 // compared, they arrive about when the descent gets there. In bench/sort_phase, on random ints in
-// a block on huge pages, medians of rounds side by side, the sort phase of the held form took 0.81
-// (4,000,000 ints, 7 rounds) and 0.86 (10,000,000 ints, 3 rounds) of the time of the branching
-// literal loop hinting six levels down; the held form hinting five levels down took 0.90 and 1.06
-// of it, seven levels 1.01 and 0.95.
+// a block on huge pages, medians of rounds side by side in two runs, the held sort phase took
+// 0.81-0.85 (4,000,000 ints, 7 rounds) and 0.86-0.96 (10,000,000 ints, 3 rounds) of the time of
+// the branching literal loop hinting six levels down; the held form hinting five levels down took
+// 0.89-0.90 and 0.97-1.06 of it, and hinting all 128 descendants seven levels down 1.05 and 0.95.
+// Hinting besides, for the next sift, the 10 lines six levels below the node its min-child path
+// predictably reaches five to eight levels above the bottom took 0.95-1.15 of the held time: no
+// gain beyond the noise, so the sift hints its own path only.
 constexpr int kAheadLevels = 6;
 #else
 // The literal steps as a loop in place of the recursion, one level a turn, with the same
