@@ -30,6 +30,11 @@ inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m)
 // needs them; only the loop's exit is a branch, taken once a sift. Assumes 1 <= k.
 template <int levels>
 void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
+    // A node without children within arr[1..m], k past m included: the steps change nothing, and
+    // arr[k] may lie outside the block.
+    if (2 * k > m) {
+        return;
+    }
     const int held = arr[k];
     while (2 * k + 1 <= m) {
         prefetch_descendants<levels>(arr, k, m);
