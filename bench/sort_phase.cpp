@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "sorting/exchange.h"
+#include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
@@ -141,12 +146,28 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Runs the forms in alternating rounds on input in a 64-byte aligned block, as the programs' own
+// The size of a transparent huge page on x86-64 Linux.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// A block of at least `slots` ints on whole huge pages where the kernel grants them, as the
+// programs' own block is: without them a large heap's sifts wait on address translations, and the
+// times measure those instead. Advised before the first touch, which is when the pages are chosen.
+int* obtain_bench_block(std::size_t slots) {
+    const std::size_t bytes =
+        (slots * sizeof(int) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* block = ::operator new[](bytes, std::align_val_t{kHugePageBytes});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    static_cast<void>(madvise(block, bytes, MADV_HUGEPAGE));
+#endif
+    return static_cast<int*>(block);
+}
+
+// Runs the forms in alternating rounds on input in a block on huge pages, as the programs' own
 // block is, and prints the medians.
 void compare(const char* title, const std::vector<Form>& forms, const std::vector<int>& input,
              int base, int rounds) {
     const std::size_t slots = input.size() + static_cast<std::size_t>(base);
-    auto* block = static_cast<int*>(::operator new[](slots * sizeof(int), std::align_val_t{64}));
+    int* block = obtain_bench_block(slots);
     std::vector<std::vector<double>> times(forms.size());
     std::vector<std::vector<double>> ratios(forms.size());
     for (int round = 0; round < rounds; ++round) {
@@ -161,7 +182,7 @@ void compare(const char* title, const std::vector<Form>& forms, const std::vecto
                     forms[0].name, median(ratios[f]));
     }
     std::fflush(stdout);
-    ::operator delete[](block, std::align_val_t{64});
+    ::operator delete[](block, std::align_val_t{kHugePageBytes});
 }
 
 std::vector<int> random_ints(std::size_t n) {
@@ -206,17 +227,22 @@ int main(int argc, char** argv) {
         compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);
     }
 
+    // The branching sift with six levels hinted was heap_sort's form before the held one.
     const std::vector<Form> heap = {
-        {"old (3 and 4 levels)", best, heap_sort_with<sift_down_with<0, true>>},
+        {"branching, 6 levels", best, heap_sort_with<sift_down_with<6>>},
         {"heap_sort", best, heap_new},
+        {"old (3 and 4 levels)", best, heap_sort_with<sift_down_with<0, true>>},
         {"no hints", best, heap_sort_with<sift_down_with<0>>},
         {"4 levels ahead", best, heap_sort_with<sift_down_with<4>>},
         {"5 levels ahead", best, heap_sort_with<sift_down_with<5>>},
-        {"6 levels ahead", best, heap_sort_with<sift_down_with<6>>},
         {"7 levels ahead", best, heap_sort_with<sift_down_with<7>>},
+        {"held, 5 levels", best, heap_sort_with<sift_down_held<5>>},
+        {"held, 7 levels", best, heap_sort_with<sift_down_held<7>>},
     };
     if (wanted("heap")) {
         compare("heap_sort, 4,000,000 random ints", heap, random4m, 1, rounds);
+        compare("heap_sort, 10,000,000 random ints", heap, random_ints(10000000), 1,
+                std::max(1, rounds / 2));
     }
     if (!wanted("quadratic")) {
         return 0;

@@ -2,58 +2,34 @@
 
 #include "sorting/exchange.h"
 
-namespace {
-
 // The hints are compiler builtins, and the build for the literal steps only leaves them out.
 #if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
 #define SORTERS_PREFETCH 1
+#include "sorting/heap_sift_held.h"
 #else
 #define SORTERS_PREFETCH 0
 #endif
 
-#if SORTERS_PREFETCH
-// How far below a node sift_down asks the cache for: the 64 descendants of k six levels down sit
-// in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four whole lines,
-// as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they
-// arrive about when the descent gets there. In bench/sort_phase, in three runs side by side on
-// 4,000,000 random ints, the sort phase took 0.67-0.86 of the time it took hinting three and four
-// levels down; hinting five levels down took 0.77-1.02 of it, seven levels 0.92-1.03.
-constexpr std::int64_t kAheadSlots = 64;
+namespace {
 
-// Slots of one 64-byte cache line.
-constexpr std::int64_t kLineSlots = 16;
-#endif
-
-// Asks the cache for the lines holding arr[kAheadSlots * k ..] that lie within arr[1..m], without
-// waiting for them. A hint only: the array is never read through it.
-inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
 #if SORTERS_PREFETCH
-    const std::int64_t first = kAheadSlots * k;
-    for (std::int64_t slot = first; slot < first + kAheadSlots && slot <= m; slot += kLineSlots) {
-        __builtin_prefetch(arr + slot);
-    }
+// How many levels below a node sift_down asks the cache for: the 64 descendants of k six levels
+// down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
+// whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
+// compared, they arrive about when the descent gets there. In bench/sort_phase, on random ints in
+// a block on huge pages, medians of rounds side by side in two runs, the held sort phase took
+// 0.81-0.85 (4,000,000 ints, 7 rounds) and 0.86-0.96 (10,000,000 ints, 3 rounds) of the time of
+// the branching literal loop hinting six levels down; the held form hinting five levels down took
+// 0.89-0.90 and 0.97-1.06 of it, and hinting all 128 descendants seven levels down 1.05 and 0.95.
+// Hinting besides, for the next sift, the 10 lines six levels below the node its min-child path
+// predictably reaches five to eight levels above the bottom took 0.95-1.15 of the held time: no
+// gain beyond the noise, so the sift hints its own path only.
+constexpr int kAheadLevels = 6;
 #else
-    (void)arr;
-    (void)k;
-    (void)m;
-#endif
-}
-
-}  // namespace
-
-void swap_root(int* arr, int* slot) {
-    exchange(&arr[1], slot);
-}
-
-void sift_down(int* arr, std::int64_t k, std::int64_t m) {
-    // A loop in place of the recursion, one level a turn, with the same comparisons and exchanges
-    // in the same order. The comparisons stay branches: choosing the child with selects instead
-    // made the 4,000,000-int sort phase take half as long again (0.88 s against 0.59 s side by
-    // side), as a predicted branch lets the processor start the next level's loads before this
-    // level's have arrived. Holding the sifted value in a register and storing it once at the end
-    // also took longer, 1.45 times as long.
+// The literal steps as a loop in place of the recursion, one level a turn, with the same
+// comparisons and exchanges in the same order. Assumes 1 <= k.
+void sift_down_steps(int* arr, std::int64_t k, std::int64_t m) {
     for (;;) {
-        prefetch_descendants(arr, k, m);
         const std::int64_t left = 2 * k;
         const std::int64_t right = 2 * k + 1;
         std::int64_t smallest = k;
@@ -69,6 +45,23 @@ void sift_down(int* arr, std::int64_t k, std::int64_t m) {
         exchange(&arr[k], &arr[smallest]);
         k = smallest;
     }
+}
+#endif
+
+}  // namespace
+
+void swap_root(int* arr, int* slot) {
+    exchange(&arr[1], slot);
+}
+
+void sift_down(int* arr, std::int64_t k, std::int64_t m) {
+    // The held form only with the hints: without them each select waits for its level's miss,
+    // where the literal loop's predicted branches would have started the next level's loads.
+#if SORTERS_PREFETCH
+    sift_down_held<kAheadLevels>(arr, k, m);
+#else
+    sift_down_steps(arr, k, m);
+#endif
 }
 
 void build_heap(int* arr, std::int64_t n) {

@@ -339,4 +339,18 @@ TEST(HeapExact, SiftBelowAnInnerNodeTouchesOnlyItsSubtree) {
     }
 }
 
+// A node past m, or one without children within arr[1..m], changes nothing and is not touched: the
+// array ends at slot m, so a read or write of arr[k] past it is an overflow the sanitizers report.
+TEST(HeapExact, SiftOfANodeWithoutChildrenTouchesNothing) {
+    std::mt19937 random(6);
+    for (std::int64_t m : {1, 2, 3, 7, 100}) {
+        for (std::int64_t k : {m / 2 + 1, m, m + 1, 2 * m + 5}) {
+            const std::vector<int> start = any_int(static_cast<int>(m) + 1, random);
+            std::vector<int> arr = start;  // a copy holds exactly m + 1 slots
+            sift_down(arr.data(), k, m);
+            ASSERT_EQ(arr, start) << "m=" << m << " k=" << k;
+        }
+    }
+}
+
 }  // namespace

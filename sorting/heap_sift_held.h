@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+// The min-heap sift with the sifted value held in a register and the smaller child chosen by a
+// select, hinting the cache `levels` levels ahead. It uses a g++ and clang++ builtin, so only
+// builds that hint include it: heap_sort.cpp and the sort-phase benchmark.
+
+// Asks the cache for the lines holding the 2^levels descendants of k `levels` levels down, from
+// arr[2^levels * k], that lie within arr[1..m], without waiting for them. A hint only: the array is
+// never read through it.
+template <int levels>
+inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
+    constexpr std::int64_t ahead = std::int64_t{1} << levels;
+    constexpr std::int64_t line_slots = 16;  // slots of one 64-byte cache line
+    const std::int64_t first = ahead * k;
+    for (std::int64_t slot = first; slot < first + ahead && slot <= m; slot += line_slots) {
+        __builtin_prefetch(arr + slot);
+    }
+}
+
+// The literal sift steps below node k within arr[1..m], with the sifted value held: every step
+// exchanges arr[k] with its smaller child while that child is smaller than the value in arr[k], and
+// that value is always the one the sift started with. So the chosen children move up one level
+// each and the value is stored once where the steps leave it, the same array on any input, heap or
+// not. The smaller child is the right one only when it is strictly smaller, as the steps compare it
+// with the left one when the left one has been taken and with the value otherwise, which it then
+// also undercuts. The choice is a select, not a branch: a branch on it is wrong half the time, and
+// with the hints far enough ahead the loads of a level are nearly always there when the select
+// needs them; only the loop's exit is a branch, taken once a sift. Assumes 1 <= k.
+template <int levels>
+void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
+    // A node without children within arr[1..m], k past m included: the steps change nothing, and
+    // arr[k] may lie outside the block.
+    if (2 * k > m) {
+        return;
+    }
+    const int held = arr[k];
+    while (2 * k + 1 <= m) {
+        prefetch_descendants<levels>(arr, k, m);
+        const std::int64_t left = 2 * k;
+        const int left_value = arr[left];
+        const int right_value = arr[left + 1];
+        const bool right_smaller = right_value < left_value;
+        const int child_value = right_smaller ? right_value : left_value;
+        if (!(child_value < held)) {
+            arr[k] = held;
+            return;
+        }
+        arr[k] = child_value;
+        k = left + static_cast<std::int64_t>(right_smaller);
+    }
+    // A node whose only child is the last slot of the heap.
+    if (2 * k == m && arr[m] < held) {
+        arr[k] = arr[m];
+        k = m;
+    }
+    arr[k] = held;
+}
