@@ -8,14 +8,21 @@
 
 // Asks the cache for the lines holding the 2^levels descendants of k `levels` levels down, from
 // arr[2^levels * k], that lie within arr[1..m], without waiting for them. A hint only: the array is
-// never read through it.
+// never read through it. Unrolled, one guard a line, so a level costs a few instructions and the
+// guards fall away together near the bottom. Forced inline: g++ 12 takes a small function whose
+// only effect is a hint for one without effects and drops its calls before inlining them, hints
+// and all.
 template <int levels>
-inline void prefetch_descendants(const int* arr, std::int64_t k, std::int64_t m) {
+[[gnu::always_inline]] inline void prefetch_descendants(const int* arr, std::int64_t k,
+                                                        std::int64_t m) {
     constexpr std::int64_t ahead = std::int64_t{1} << levels;
     constexpr std::int64_t line_slots = 16;  // slots of one 64-byte cache line
     const std::int64_t first = ahead * k;
-    for (std::int64_t slot = first; slot < first + ahead && slot <= m; slot += line_slots) {
-        __builtin_prefetch(arr + slot);
+#pragma GCC unroll 8
+    for (std::int64_t offset = 0; offset < ahead; offset += line_slots) {
+        if (first + offset <= m) {
+            __builtin_prefetch(arr + first + offset);
+        }
     }
 }
 
