@@ -5,6 +5,7 @@
 // The hints are compiler builtins, and the build for the literal steps only leaves them out.
 #if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
 #define SORTERS_PREFETCH 1
+#include "sorting/heap_descent.h"
 #include "sorting/heap_sift_held.h"
 #else
 #define SORTERS_PREFETCH 0
@@ -25,6 +26,70 @@ namespace {
 // predictably reaches five to eight levels above the bottom took 0.95-1.15 of the held time: no
 // gain beyond the noise, so the sift hints its own path only.
 constexpr int kAheadLevels = 6;
+
+// How many levels the second sift of a pair trails the first; any lag of one or more leaves the
+// same array. In bench/sort_phase-style rounds on random ints (block on huge pages, medians of 5
+// rounds side by side), the paired sort took 0.80-0.84 of the one-at-a-time held form's time with
+// a lag of 3 under g++ and clang++ at 1,000,000, 4,000,000 and 10,000,000 ints; lags of 1 and 2
+// took 0.86-0.97, lags of 4, 6 and 8 0.77-0.96 with no better middle.
+constexpr int kPairLag = 3;
+
+// Heaps below this size sift one at a time: both fit in the first-level cache, and a pair needs
+// more than kPairLag full levels. 64 slots have five.
+constexpr std::int64_t kSmallestPaired = 64;
+
+// Leaves the array that `for (m = top; m >= 2; --m) { sift_down(arr, 1, m); swap_root(arr,
+// &arr[m]); }` leaves, but walks two consecutive sifts at once where it can. A sift is a chain of
+// dependent loads, and on a heap larger than the caches each waits about one memory latency on its
+// lower levels; two descents side by side in one loop with no branch on the data wait together.
+//
+// Why a pair leaves the same array. The second sift, of arr[1..m-1], starts once the first has
+// taken kPairLag steps, and then trails it by that many levels. By then arr[1] is final (the first
+// step stored it), and so is arr[m] unless the first sift still moves towards it; then the pair is
+// not started. In each turn the first descent steps first: stepping from level L it stores at level
+// L and reads level L + 1, and never again anything above. The second then reads no deeper than
+// level L - kPairLag + 1 and stores no deeper than L - kPairLag: rows the first has left for good.
+// A stopped descent goes on reading but stores nothing into the array.
+void sort_down(int* arr, std::int64_t top) {
+    int sink = 0;
+    std::int64_t m = top;
+    while (m >= 2) {
+        if (m < kSmallestPaired) {
+            sift_down_held<kAheadLevels>(arr, 1, m);
+            swap_root(arr, &arr[m]);
+            --m;
+            continue;
+        }
+        const int first_levels = full_levels(m);
+        Descent first{1, m, arr[1], true, &sink};
+        for (int level = 0; level < kPairLag; ++level) {
+            full_step<kAheadLevels>(arr, first);
+        }
+        if (first.moving && on_path_to(first.pos, m)) {
+            for (int level = kPairLag; level < first_levels; ++level) {
+                full_step<kAheadLevels>(arr, first);
+            }
+            last_step(arr, first);
+            swap_root(arr, &arr[m]);
+            --m;
+            continue;
+        }
+        swap_root(arr, &arr[m]);
+        Descent second{1, m - 1, arr[1], true, &sink};
+        const int second_levels = full_levels(m - 1);  // one less when m is a power of two
+        for (int level = kPairLag; level < first_levels; ++level) {
+            full_step<kAheadLevels>(arr, first);
+            full_step<kAheadLevels>(arr, second);
+        }
+        last_step(arr, first);
+        for (int level = first_levels - kPairLag; level < second_levels; ++level) {
+            full_step<kAheadLevels>(arr, second);
+        }
+        last_step(arr, second);
+        swap_root(arr, &arr[m - 1]);
+        m -= 2;
+    }
+}
 #else
 // The literal steps as a loop in place of the recursion, one level a turn, with the same
 // comparisons and exchanges in the same order. Assumes 1 <= k.
@@ -76,8 +141,12 @@ void heap_sort(int* arr, int n) {
     // The root holds the smallest of arr[1..m]; moving it to slot m and shrinking the heap by one
     // fills the array from the back with ever larger values, so arr[1] >= ... >= arr[n] at the end.
     swap_root(arr, &arr[n]);
+#if SORTERS_PREFETCH
+    sort_down(arr, std::int64_t{n} - 1);
+#else
     for (std::int64_t m = std::int64_t{n} - 1; m >= 2; --m) {
         sift_down(arr, 1, m);
         swap_root(arr, &arr[m]);
     }
+#endif
 }
