@@ -1,5 +1,7 @@
 #include "sorting/quick_sort.h"
 
+#include <algorithm>
+
 #include "sorting/partition_paths.h"
 #include "sorting/sort_path.h"
 
@@ -27,6 +29,20 @@ void quick_sort(int* arr, int low, int high) {
     // shorter side and looping over the longer one keeps the stack at about log2(n) frames in that
     // case too; the two sides are disjoint, so the final array is the same in either order.
     while (low < high) {
+#if !defined(SORTERS_SCALAR_ONLY)
+        // A range of two is one partition, whose steps compare the two and exchange them when the
+        // first is the greater, and two sides of at most one element that need no call. Random
+        // input makes about n / 6 such ranges; made here, without the call and the pass set up
+        // for longer ranges, the sort phase of 4,000,000 and 10,000,000 random ints took 0.89-0.91
+        // of its time (9 rounds side by side). The build of the literal steps makes the call.
+        if (high - low == 1) {
+            const int first = arr[low];
+            const int second = arr[high];
+            arr[low] = std::min(first, second);
+            arr[high] = std::max(first, second);
+            return;
+        }
+#endif
         const int p = partition(arr, low, high);
         if (p - low < high - p) {
             quick_sort(arr, low, p - 1);
