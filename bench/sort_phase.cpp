@@ -227,10 +227,12 @@ int main(int argc, char** argv) {
         compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);
     }
 
-    // The branching sift with six levels hinted was heap_sort's form before the held one.
+    // The branching sift with six levels hinted was heap_sort's form before the held one, and the
+    // held one, one sift at a time, before the sifts were paired.
     const std::vector<Form> heap = {
         {"branching, 6 levels", best, heap_sort_with<sift_down_with<6>>},
         {"heap_sort", best, heap_new},
+        {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
         {"old (3 and 4 levels)", best, heap_sort_with<sift_down_with<0, true>>},
         {"no hints", best, heap_sort_with<sift_down_with<0>>},
         {"4 levels ahead", best, heap_sort_with<sift_down_with<4>>},
