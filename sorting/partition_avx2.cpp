@@ -54,8 +54,34 @@ constexpr LaneTable make_spread_table() {
     return table;
 }
 
+// Row mask is where the literal steps put the lanes of a block that they start on with no element
+// > pivot behind slot i, mask's bits marking the lanes <= pivot: slot r ends up holding lane
+// row[r]. The steps are simulated on the lane numbers themselves. Lanes after the last one <= pivot
+// stay where they are, so a block cut short can count its missing lanes as > pivot.
+constexpr LaneTable make_fresh_table() {
+    LaneTable table{};
+    for (unsigned mask = 0; mask < table.size(); ++mask) {
+        std::array<std::uint8_t, kLanes> slots{};
+        for (std::uint8_t lane = 0; lane < kLanes; ++lane) {
+            slots[lane] = lane;
+        }
+        std::size_t left = 0;  // slots of the left side so far
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            if ((mask >> lane & 1U) != 0) {
+                const std::uint8_t moved = slots[left];
+                slots[left] = slots[lane];
+                slots[lane] = moved;
+                ++left;
+            }
+        }
+        table[mask] = slots;
+    }
+    return table;
+}
+
 alignas(64) constexpr LaneTable kPack = make_pack_table();
 alignas(64) constexpr LaneTable kSpread = make_spread_table();
+alignas(64) constexpr LaneTable kFresh = make_fresh_table();
 
 // The 8 lanes from kRotations + count number lane t with (t + count) mod 8, for count 0 to 8.
 constexpr int kRotations[2 * kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
@@ -72,6 +98,12 @@ SORTERS_AVX2 inline void store(int* slot, __m256i values) {
 SORTERS_AVX2 inline __m256i lane_row(const LaneTable& table, unsigned mask) {
     return _mm256_cvtepu8_epi32(
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[mask].data())));
+}
+
+// The lanes <= pivot among the lanes whose comparison with the pivot gave `greater`.
+SORTERS_AVX2 inline unsigned lower_lanes(__m256i greater) {
+    return static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(greater))) &
+           ((1U << kLanes) - 1);
 }
 
 // As end_of_run in the SSE2 form, 8 lanes a block: the end s >= j of the run from slot j whose
@@ -126,12 +158,10 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
         if (_mm256_testc_si256(greater, ones) != 0) {
             return;
         }
-        const auto lower =
-            static_cast<unsigned>(~_mm256_movemask_ps(_mm256_castsi256_ps(greater))) &
-            ((1U << kLanes) - 1);
+        const unsigned lower = lower_lanes(greater);
         const int count = std::popcount(lower);
         const __m256i counts = _mm256_set1_epi32(count);
-        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
+        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower));
         const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
         store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
         store(arr + j, _mm256_blendv_epi8(spread, block, greater));
@@ -149,21 +179,43 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
 
 }  // namespace
 
+// The steps over the `count` elements from slot j, 2 to 8 of them, with no element > pivot behind
+// slot i = j - 1, made at once by kFresh; returns the new i. Loads and stores only those slots: the
+// masked lanes are neither read nor written, and count as > pivot, which leaves them in place.
+SORTERS_AVX2 std::int64_t fresh_steps(int* arr, std::int64_t j, std::int64_t count,
+                                      __m256i pivots) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)), lane);
+    const __m256i block = _mm256_maskload_epi32(arr + j, inside);
+    const unsigned lower = lower_lanes(_mm256_cmpgt_epi32(block, pivots)) & ((1U << count) - 1);
+    _mm256_maskstore_epi32(arr + j, inside,
+                           _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower)));
+    return j - 1 + std::popcount(lower);
+}
+
 SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
-    // The runs that change nothing are skipped as in the SSE2 form; blocks that mix elements on
-    // both sides of the pivot go by eight once the queue is long enough, and by the literal steps
-    // one by one until then.
+    // The runs that change nothing are skipped as in the SSE2 form; a block that mixes elements
+    // on both sides of the pivot goes at once when no element > pivot lies behind it, as does a
+    // whole range of 3 to 9, by eight once the queue is long enough, and by the literal steps one
+    // by one in between.
     const int pivot = arr[high];
     const __m256i pivots = _mm256_set1_epi32(pivot);
     const __m256i ones = _mm256_set1_epi32(-1);
     const std::int64_t end = high;
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
+    if (end - j >= 2 && end - j < kLanes) {
+        i = fresh_steps(arr, j, end - j, pivots);
+        j = end;
+    }
     while (j + kLanes <= end) {
         const __m256i greater = _mm256_cmpgt_epi32(load(arr + j), pivots);
         if (i + 1 == j && _mm256_testz_si256(greater, greater) != 0) {
             j = end_of_run(arr, j, end, pivots, false);
             i = j - 1;
+        } else if (i + 1 == j && _mm256_testc_si256(greater, ones) == 0) {
+            i = fresh_steps(arr, j, kLanes, pivots);
+            j += kLanes;
         } else if (_mm256_testc_si256(greater, ones) != 0) {
             j = end_of_run(arr, j, end, pivots, true);
         } else if (j - i - 1 >= kLanes) {
