@@ -177,8 +177,6 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
     }
 }
 
-}  // namespace
-
 // The steps over the `count` elements from slot j, 2 to 8 of them, with no element > pivot behind
 // slot i = j - 1, made at once by kFresh; returns the new i. Loads and stores only those slots: the
 // masked lanes are neither read nor written, and count as > pivot, which leaves them in place.
@@ -192,6 +190,8 @@ SORTERS_AVX2 std::int64_t fresh_steps(int* arr, std::int64_t j, std::int64_t cou
                            _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower)));
     return j - 1 + std::popcount(lower);
 }
+
+}  // namespace
 
 SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // The runs that change nothing are skipped as in the SSE2 form; a block that mixes elements
