@@ -161,7 +161,7 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
         const unsigned lower = lower_lanes(greater);
         const int count = std::popcount(lower);
         const __m256i counts = _mm256_set1_epi32(count);
-        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower));
+        const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
         const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
         store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
         store(arr + j, _mm256_blendv_epi8(spread, block, greater));
