@@ -44,11 +44,24 @@ def odd_input(rng):
     return text.encode("latin-1")
 
 
+# Under wine, a run among the many that the tests start at once now and then comes back with no
+# output at all, which the same run a moment later does not; the programs themselves write the same
+# bytes on every run of the same input. So under an emulator a differing set of runs is made once
+# more before it counts: a fault of the programs differs both times.
+ATTEMPTS = 2 if EMULATOR else 1
+
+
 class Differential(unittest.TestCase):
-    def assert_same_as_streams(self, program, stdin, variants=("", "tiny")):
+    def runs(self, program, stdin, variants):
         reference = run(program, stdin, variant="streams")
-        for variant in variants:
-            result = run(program, stdin, variant=variant)
+        return reference, [(variant, run(program, stdin, variant=variant)) for variant in variants]
+
+    def assert_same_as_streams(self, program, stdin, variants=("", "tiny")):
+        for _ in range(ATTEMPTS):
+            reference, results = self.runs(program, stdin, variants)
+            if all(result == reference for _, result in results):
+                break
+        for variant, result in results:
             self.assertEqual(result.stdout, reference.stdout, "%s %r" % (variant, stdin))
             self.assertEqual((result.stderr, result.status), (reference.stderr, reference.status))
         # None of these inputs is a failure: nothing may reach standard error.
