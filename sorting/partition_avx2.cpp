@@ -177,17 +177,22 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
     }
 }
 
-// The steps over the `count` elements from slot j, 2 to 8 of them, with no element > pivot behind
-// slot i = j - 1, made at once by kFresh; returns the new i. Loads and stores only those slots: the
-// masked lanes are neither read nor written, and count as > pivot, which leaves them in place.
-SORTERS_AVX2 std::int64_t fresh_steps(int* arr, std::int64_t j, std::int64_t count,
-                                      __m256i pivots) {
+// A block that the steps start on with no element > pivot behind it, as they leave it; lower marks
+// its lanes <= pivot.
+SORTERS_AVX2 inline __m256i fresh_order(__m256i block, unsigned lower) {
+    return _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower));
+}
+
+// The steps over a whole range of `count` elements from slot j, 2 to 7 of them, the pivot after
+// them; returns the new i. Loads and stores only those slots: the masked lanes are neither read
+// nor written, and count as > pivot, which leaves them in place.
+SORTERS_AVX2 std::int64_t short_range_steps(int* arr, std::int64_t j, std::int64_t count,
+                                            __m256i pivots) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)), lane);
     const __m256i block = _mm256_maskload_epi32(arr + j, inside);
     const unsigned lower = lower_lanes(_mm256_cmpgt_epi32(block, pivots)) & ((1U << count) - 1);
-    _mm256_maskstore_epi32(arr + j, inside,
-                           _mm256_permutevar8x32_epi32(block, lane_row(kFresh, lower)));
+    _mm256_maskstore_epi32(arr + j, inside, fresh_order(block, lower));
     return j - 1 + std::popcount(lower);
 }
 
@@ -205,16 +210,19 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
     if (end - j >= 2 && end - j < kLanes) {
-        i = fresh_steps(arr, j, end - j, pivots);
+        i = short_range_steps(arr, j, end - j, pivots);
         j = end;
     }
     while (j + kLanes <= end) {
-        const __m256i greater = _mm256_cmpgt_epi32(load(arr + j), pivots);
+        const __m256i block = load(arr + j);
+        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
         if (i + 1 == j && _mm256_testz_si256(greater, greater) != 0) {
             j = end_of_run(arr, j, end, pivots, false);
             i = j - 1;
         } else if (i + 1 == j && _mm256_testc_si256(greater, ones) == 0) {
-            i = fresh_steps(arr, j, kLanes, pivots);
+            const unsigned lower = lower_lanes(greater);
+            store(arr + j, fresh_order(block, lower));
+            i += std::popcount(lower);
             j += kLanes;
         } else if (_mm256_testc_si256(greater, ones) != 0) {
             j = end_of_run(arr, j, end, pivots, true);
