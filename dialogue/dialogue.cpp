@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue/block.h"
+#include "dialogue/element_storage.h"
 #include "dialogue/console.h"
 #include "dialogue/print_array.h"
 

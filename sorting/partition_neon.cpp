@@ -1,4 +1,4 @@
-#include "sorting/partition_paths.h"
+#include "sorting/partition_forms.h"
 
 #if SORTERS_HAVE_NEON
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sorting/partition_paths.h"
+#include "sorting/partition_forms.h"
 
 // How a block of elements stands to the pivot.
 enum class RunKind {

@@ -1,4 +1,4 @@
-#include "sorting/partition_paths.h"
+#include "sorting/partition_forms.h"
 
 int partition_scalar(int* arr, int low, int high) {
     // The steps exactly as the algorithm states them: it is the portable form, the form of the

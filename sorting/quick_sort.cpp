@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sorting/partition_paths.h"
+#include "sorting/partition_forms.h"
 #include "sorting/sort_path.h"
 
 int partition(int* arr, int low, int high) {

@@ -1,6 +1,6 @@
 #include "sorting/sort_path.h"
 
-#include "sorting/partition_paths.h"
+#include "sorting/partition_forms.h"
 
 namespace {
 

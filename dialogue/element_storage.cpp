@@ -1,4 +1,4 @@
-#include "dialogue/block.h"
+#include "dialogue/element_storage.h"
 
 #include <algorithm>
 #include <cstddef>
