@@ -28,6 +28,9 @@
 
 namespace {
 
+using namespace sorters;
+using sorters::detail::sift_down_held;
+
 // --- The forms of commit eee70fa, as they were, for comparison. ---
 
 // Exchanges on every step and keeps the element on the left by the comparison's result: exact

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue/element_storage.h"
 #include "dialogue/console.h"
+#include "dialogue/element_storage.h"
 #include "dialogue/print_array.h"
+
+namespace sorters {
 
 namespace {
 
@@ -27,7 +29,7 @@ int output_failed(const SortProfile& profile) {
     return 1;
 }
 
-// Ends a run whose block could not be obtained, with one line on standard error.
+// Ends a run whose element storage could not be obtained, with one line on standard error.
 int memory_failed(const SortProfile& profile, int size) {
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, size).ptr;
@@ -36,39 +38,50 @@ int memory_failed(const SortProfile& profile, int size) {
     return 1;
 }
 
-// The run from the instructions to the result, on the block arr of index_base + size slots.
-// Returns false as soon as standard output cannot be written.
-bool sort_elements(const SortProfile& profile, int* arr, int size) {
+// Whether a write left standard output alive.
+bool alive(WriteResult result) {
+    return result == WriteResult::written;
+}
+
+// The run from the instructions to the result, on the storage arr of index_base + size slots.
+// Returns output_dead as soon as standard output cannot be written.
+WriteResult sort_elements(const SortProfile& profile, int* arr, int size) {
     const std::int64_t first = profile.index_base;
     const std::int64_t last = first + size - 1;
-    if (!write_text(kInstructions) || !end_line() || !write_text(kRange) || !end_line() ||
-        !read_elements(arr + first, size, first, kPromptBefore, kPromptAfter)) {
-        return false;
+    if (!alive(write_text(kInstructions)) || !alive(end_line()) || !alive(write_text(kRange)) ||
+        !alive(end_line()) ||
+        !alive(read_elements(arr + first, size, first, kPromptBefore, kPromptAfter))) {
+        return WriteResult::output_dead;
     }
-    if (!write_text(profile.input_caption) || !print_array(arr, first, last)) {
-        return false;
+    if (!alive(write_text(profile.input_caption)) || !alive(print_array(arr, first, last))) {
+        return WriteResult::output_dead;
     }
     profile.sort_routine(arr, size);
-    return write_text(profile.result_caption) && print_array(arr, first, last);
+    if (!alive(write_text(profile.result_caption))) {
+        return WriteResult::output_dead;
+    }
+    return print_array(arr, first, last);
 }
 
 }  // namespace
 
 int run_dialogue(const SortProfile& profile) {
-    if (!write_text(kLengthPrompt)) {
+    if (!alive(write_text(kLengthPrompt))) {
         return output_failed(profile);
     }
     int size = 0;
     // A length that cannot be read, too large ones included, is as illegal as a non-positive one:
     // the input has failed, so no element could be read after it.
-    if (!read_int(size) || size <= 0) {
-        return write_text(kIllegalLength) && end_line() ? 0 : output_failed(profile);
+    if (read_int(size) == ReadResult::failed || size <= 0) {
+        return alive(write_text(kIllegalLength)) && alive(end_line()) ? 0 : output_failed(profile);
     }
-    int* arr = obtain_block(std::int64_t{profile.index_base} + size);
+    int* arr = obtain_elements(std::int64_t{profile.index_base} + size);
     if (arr == nullptr) {
         return memory_failed(profile, size);
     }
-    const bool written = sort_elements(profile, arr, size);
-    release_block(arr);
-    return written ? 0 : output_failed(profile);
+    const WriteResult written = sort_elements(profile, arr, size);
+    release_elements(arr);
+    return alive(written) ? 0 : output_failed(profile);
 }
+
+}  // namespace sorters

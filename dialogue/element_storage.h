@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-// Obtains a block of `slots` ints, all 0, starting on a cache line. Returns nullptr when the
-// memory cannot be had; never throws. Requires slots >= 1.
-[[nodiscard]] int* obtain_block(std::int64_t slots);
+namespace sorters {
 
-// Releases a block from obtain_block.
-void release_block(int* block);
+// Obtains the storage of one run's elements: `slots` ints, all 0, starting on a cache line.
+// Returns nullptr when the memory cannot be had; never throws. Requires slots >= 1.
+[[nodiscard]] int* obtain_elements(std::int64_t slots);
+
+// Releases storage from obtain_elements.
+void release_elements(int* elements);
+
+}  // namespace sorters

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/features.h"
+
+namespace sorters::detail {
+
 // The longest text format_int writes, "-2147483648", and the most bytes it stores.
 inline constexpr std::size_t kLongestFormatted = 11;
 
@@ -40,8 +44,6 @@ inline std::uint64_t eight_digits(std::uint64_t word) {
     constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
     return (((word & kLanes) * kHundreds) + (((word >> 16) & kLanes) * kUnits)) >> 32;
 }
-
-namespace number_text_detail {
 
 // For each bit width w - 1 of a magnitude, a constant whose sum with the magnitude has the
 // magnitude's count of digits in its upper 32 bits: the count for the smallest magnitude of that
@@ -74,12 +76,10 @@ constexpr std::array<char, 200> make_digit_pairs() {
 
 inline constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
 
-}  // namespace number_text_detail
-
 // How many decimal digits `magnitude` has: 1 to 10.
 inline std::size_t digit_count(std::uint32_t magnitude) {
     const auto width = static_cast<std::size_t>(std::bit_width(magnitude | 1U)) - 1;
-    return static_cast<std::size_t>((magnitude + number_text_detail::kDigitCounts[width]) >> 32);
+    return static_cast<std::size_t>((magnitude + kDigitCounts[width]) >> 32);
 }
 
 // The eight decimal digits of `value`, below 10^8, as bytes '0'..'9' of a little-endian word,
@@ -119,7 +119,7 @@ inline char* format_int(char* out, int value) {
         // Up to two leading digits, then eight more.
         constexpr std::uint32_t kEightDigits = 100000000;
         const std::uint32_t high = magnitude / kEightDigits;
-        const char* pair = &number_text_detail::kDigitPairs[std::size_t{2} * high];
+        const char* pair = &kDigitPairs[std::size_t{2} * high];
         std::memcpy(out, pair + (digits == 9 ? 1 : 0), 2);
         out += digits - 8;
         low = eight_digit_word(magnitude % kEightDigits);
@@ -127,13 +127,6 @@ inline char* format_int(char* out, int value) {
     std::memcpy(out, &low, sizeof low);
     return out + (digits <= 8 ? digits : 8);
 }
-
-// Whether this build has the AVX2 path of format_eight: x86 with the GNU compilers' intrinsics.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define SORTERS_HAS_AVX2_PATH 1
-#else
-#define SORTERS_HAS_AVX2_PATH 0
-#endif
 
 // The most bytes one call of a format_eight path stores from `out`: eight texts and separators,
 // and a 16-byte store that starts where the seventh ends.
@@ -143,9 +136,10 @@ inline constexpr std::size_t kEightFormattedBytes = 7 * (kLongestFormatted + 1) 
 // returns the end. Requires room for kEightFormattedBytes. The portable path.
 char* format_eight_scalar(char* out, const int* numbers);
 
+#if SORTERS_HAVE_AVX2
 // The same, with the arithmetic of the eight numbers done at once in AVX2 vectors. Requires
-// cpu_has_avx2(); a build without the path makes it the portable one.
+// cpu_has_avx2().
 char* format_eight_avx2(char* out, const int* numbers);
+#endif
 
-// Whether the machine running the program has AVX2; false where the build has no AVX2 path.
-bool cpu_has_avx2();
+}  // namespace sorters::detail

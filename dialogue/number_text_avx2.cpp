@@ -1,29 +1,23 @@
+#include "dialogue/number_text.h"
+
+#if !SORTERS_HAVE_AVX2
+#error "number_text_avx2.cpp is listed only for builds that compile AVX2"
+#endif
+
+#include <immintrin.h>
+
 #include <array>
 #include <climits>
 #include <cstring>
 
-#include "dialogue/number_text.h"
-
-#if SORTERS_HAS_AVX2_PATH
-#include <immintrin.h>
-#endif
-
-char* format_eight_scalar(char* out, const int* numbers) {
-    for (int k = 0; k < 8; ++k) {
-        out = format_int(out, numbers[k]);
-        *out++ = ',';
-    }
-    return out;
-}
-
-#if SORTERS_HAS_AVX2_PATH
+namespace sorters::detail {
 
 namespace {
 
 // Divides the unsigned 32-bit lanes of x by the constant that `magic` and `shift` stand for, as a
 // compiler divides one uint32: the high part of a 64-bit product, shifted. AVX2 multiplies only
 // the even lanes to 64 bits, so the odd ones are moved down, multiplied and moved back.
-__attribute__((target("avx2"))) __m256i divide(__m256i x, std::uint32_t magic, int shift) {
+SORTERS_AVX2 __m256i divide(__m256i x, std::uint32_t magic, int shift) {
     const __m256i factor = _mm256_set1_epi64x(magic);
     const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, factor), shift);
     const __m256i odd =
@@ -33,16 +27,12 @@ __attribute__((target("avx2"))) __m256i divide(__m256i x, std::uint32_t magic, i
 
 // The digits of the pairs in the 16-bit lanes of p (each below 100), as two bytes '0'..'9' a
 // lane, tens first. p / 10 is (p * 6554) >> 16 for every p below 100.
-__attribute__((target("avx2"))) __m256i pair_digits(__m256i p) {
+SORTERS_AVX2 __m256i pair_digits(__m256i p) {
     const __m256i tens = _mm256_mulhi_epu16(p, _mm256_set1_epi16(6554));
     const __m256i units = _mm256_sub_epi16(p, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
     return _mm256_or_si256(_mm256_or_si256(tens, _mm256_slli_epi16(units, 8)),
                            _mm256_set1_epi16(0x3030));
 }
-
-}  // namespace
-
-namespace {
 
 // The byte shuffles that make a number's text from its 16 source bytes, by sign and count of
 // digits: shuffle 11 * negative + digits. The source holds the ten digits, leading zeros included,
@@ -69,13 +59,12 @@ constexpr std::array<std::array<std::uint8_t, 16>, 22> make_text_shuffles() {
 
 constexpr std::array<std::array<std::uint8_t, 16>, 22> kTextShuffles = make_text_shuffles();
 
-__attribute__((target("avx2"))) __m128i text_shuffle(std::uint32_t which) {
+SORTERS_AVX2 __m128i text_shuffle(std::uint32_t which) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTextShuffles[which].data()));
 }
 
 // The texts of the two numbers whose 16 source bytes are the two lanes of `sources`.
-__attribute__((target("avx2"))) __m256i texts(__m256i sources, std::uint32_t first,
-                                              std::uint32_t second) {
+SORTERS_AVX2 __m256i texts(__m256i sources, std::uint32_t first, std::uint32_t second) {
     const __m256i shuffles = _mm256_inserti128_si256(_mm256_castsi128_si256(text_shuffle(first)),
                                                      text_shuffle(second), 1);
     return _mm256_shuffle_epi8(sources, shuffles);
@@ -92,7 +81,7 @@ void store_text(char*& out, __m128i text, std::uint32_t length) {
 // top digits (below 22) and eight more, those into two groups of four, then pairs, then digits;
 // one byte shuffle a number then drops the leading zeros and adds the sign and the separator.
 // Only the stores are one at a time, each where the text before it ends.
-__attribute__((target("avx2"))) char* format_eight_avx2(char* out, const int* numbers) {
+SORTERS_AVX2 char* format_eight_avx2(char* out, const int* numbers) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
     // The magnitude of INT_MIN is 2^31, which the unsigned lanes hold.
     const __m256i magnitudes = _mm256_abs_epi32(values);
@@ -168,18 +157,4 @@ __attribute__((target("avx2"))) char* format_eight_avx2(char* out, const int* nu
     return out;
 }
 
-bool cpu_has_avx2() {
-    return __builtin_cpu_supports("avx2");
-}
-
-#else
-
-char* format_eight_avx2(char* out, const int* numbers) {
-    return format_eight_scalar(out, numbers);
-}
-
-bool cpu_has_avx2() {
-    return false;
-}
-
-#endif
+}  // namespace sorters::detail

@@ -2,17 +2,22 @@
 
 #include <string_view>
 
+namespace sorters {
+
 // The constants that make the shared dialogue one program or the other.
 struct SortProfile {
     // The program's name, which starts every line it writes on standard error.
     std::string_view program_name;
-    // Number of the first element: 1 or 0. The block has index_base + size slots and the elements
-    // are arr[index_base] to arr[index_base + size - 1].
+    // Number of the first element: 1 or 0. The element storage has index_base + size slots and the
+    // elements are arr[index_base] to arr[index_base + size - 1].
     int index_base;
     // Written in front of the echo of the input.
     std::string_view input_caption;
     // Written in front of the sorted elements.
     std::string_view result_caption;
-    // Sorts the size elements of arr in place; called once, with size >= 1.
+    // Sorts the size elements of arr in place; called once, with size >= 1. It receives the whole
+    // storage, all index_base + size slots, and works only on arr[index_base..index_base+size-1].
     void (*sort_routine)(int* arr, int size);
 };
+
+}  // namespace sorters

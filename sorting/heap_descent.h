@@ -5,6 +5,8 @@
 
 #include "sorting/heap_sift_held.h"
 
+namespace sorters::detail {
+
 // A sift from the root of arr[1..m] walked one level a call, with no branch on the data: the loop
 // that drives it runs a count fixed by m alone, so two descents can share one loop and the
 // processor never throws away the work of one because it guessed wrong where the other stops.
@@ -72,3 +74,5 @@ template <int levels>
     *bottom = d.held;
     d.moving = false;
 }
+
+}  // namespace sorters::detail

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace sorters::detail {
+
 // The min-heap sift with the sifted value held in a register and the smaller child chosen by a
 // select, hinting the cache `levels` levels ahead. It uses a g++ and clang++ builtin, so only
 // builds that hint include it: heap_sort.cpp and the sort-phase benchmark.
@@ -9,9 +11,8 @@
 // Asks the cache for the lines holding the 2^levels descendants of k `levels` levels down, from
 // arr[2^levels * k], that lie within arr[1..m], without waiting for them. A hint only: the array is
 // never read through it. Unrolled, one guard a line, so a level costs a few instructions and the
-// guards fall away together near the bottom. Forced inline: g++ 12 takes a small function whose
-// only effect is a hint for one without effects and drops its calls before inlining them, hints
-// and all.
+// guards fall away together near the bottom. Forced inline, so that no compiler can take it for a
+// function without effects and drop its calls (bench/TUNING.md, "heap hints inline").
 template <int levels>
 [[gnu::always_inline]] inline void prefetch_descendants(const int* arr, std::int64_t k,
                                                         std::int64_t m) {
@@ -64,3 +65,5 @@ void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
     }
     arr[k] = held;
 }
+
+}  // namespace sorters::detail

@@ -11,27 +11,26 @@
 #define SORTERS_PREFETCH 0
 #endif
 
+namespace sorters {
+
 namespace {
 
 #if SORTERS_PREFETCH
+using detail::Descent;
+using detail::full_levels;
+using detail::full_step;
+using detail::last_step;
+using detail::on_path_to;
+using detail::sift_down_held;
+
 // How many levels below a node sift_down asks the cache for: the 64 descendants of k six levels
-// down sit in arr[64k..64k+63], 256 bytes. On a block that starts on a cache line that is four
-// whole lines, as heap slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is
-// compared, they arrive about when the descent gets there. In bench/sort_phase, on random ints in
-// a block on huge pages, medians of rounds side by side in two runs, the held sort phase took
-// 0.81-0.85 (4,000,000 ints, 7 rounds) and 0.86-0.96 (10,000,000 ints, 3 rounds) of the time of
-// the branching literal loop hinting six levels down; the held form hinting five levels down took
-// 0.89-0.90 and 0.97-1.06 of it, and hinting all 128 descendants seven levels down 1.05 and 0.95.
-// Hinting besides, for the next sift, the 10 lines six levels below the node its min-child path
-// predictably reaches five to eight levels above the bottom took 0.95-1.15 of the held time: no
-// gain beyond the noise, so the sift hints its own path only.
+// down sit in arr[64k..64k+63], four whole cache lines on a block that starts on a line, as heap
+// slot 0 exists and arr[64k] lies at byte 256k. Hinted while level k is compared, they arrive
+// about when the descent gets there (bench/TUNING.md, "heap prefetch depth").
 constexpr int kAheadLevels = 6;
 
 // How many levels the second sift of a pair trails the first; any lag of one or more leaves the
-// same array. In bench/sort_phase-style rounds on random ints (block on huge pages, medians of 5
-// rounds side by side), the paired sort took 0.80-0.84 of the one-at-a-time held form's time with
-// a lag of 3 under g++ and clang++ at 1,000,000, 4,000,000 and 10,000,000 ints; lags of 1 and 2
-// took 0.86-0.97, lags of 4, 6 and 8 0.77-0.96 with no better middle.
+// same array, and three overlapped the two waits best (bench/TUNING.md, "heap pair lag").
 constexpr int kPairLag = 3;
 
 // Heaps below this size sift one at a time: both fit in the first-level cache, and a pair needs
@@ -150,3 +149,5 @@ void heap_sort(int* arr, int n) {
     }
 #endif
 }
+
+}  // namespace sorters

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace sorters {
+
 // Binary min-heap sort over a 1-based array: node k has its children at 2k and 2k + 1, a heap of
 // m nodes occupies arr[1..m], and slot 0 is never touched. Sorting with a min-heap leaves the
 // elements in non-increasing order (largest first). Positions are 64-bit, so neither 2k + 1 nor
@@ -21,3 +23,5 @@ void build_heap(int* arr, std::int64_t n);
 
 // Sorts arr[1..n] into non-increasing order. Requires n >= 1.
 void heap_sort(int* arr, int n);
+
+}  // namespace sorters

@@ -1,15 +1,18 @@
 #include "sorting/partition_forms.h"
 
-#if SORTERS_HAVE_AVX2
+#if !SORTERS_HAVE_AVX2
+#error "partition_avx2.cpp is listed only for builds that compile AVX2"
+#endif
 
 #include <immintrin.h>
 
 #include <array>
 #include <bit>
 
-// Every function here is compiled for AVX2 through the target attribute and runs only after the
-// seam has seen the processor report AVX2.
-#define SORTERS_AVX2 __attribute__((target("avx2,popcnt")))
+// Every function here is compiled for AVX2 through SORTERS_AVX2 and runs only after the dispatch
+// has seen cpu_has_avx2().
+
+namespace sorters::detail {
 
 namespace {
 
@@ -17,8 +20,7 @@ namespace {
 constexpr std::int64_t kLanes = 8;
 
 // The runs that change nothing are scanned 4 vectors a step, which keeps two loads a cycle busy
-// and tests the four comparisons with one branch; 8 vectors a step sorted 100,000 sorted, reverse
-// or equal ints no faster.
+// and tests the four comparisons with one branch (bench/TUNING.md, "AVX2 run step").
 constexpr std::int64_t kRunStep = 4 * kLanes;
 
 // One row of lane numbers for each 8-bit mask of lanes, read by vpermd after widening to 32 bits.
@@ -237,4 +239,4 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     return finish_partition(arr, i, j, high);
 }
 
-#endif
+}  // namespace sorters::detail

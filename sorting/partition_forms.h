@@ -1,32 +1,15 @@
 #pragma once
 
-// The forms of partition behind the seam in sort_path.h. Each has partition's contract (see
-// quick_sort.h) and leaves, call for call, the array and the slot partition_scalar leaves.
+// The forms of partition behind the dispatch in sort_path.cpp. Each has partition's contract (see
+// quick_sort.h) and leaves, call for call, the array and the slot partition_scalar leaves. Which
+// vector forms exist in a build is machine/features.h's to say.
 
 #include <cstdint>
 
+#include "machine/features.h"
 #include "sorting/exchange.h"
 
-// Which vector forms this build compiles. A build for the literal steps only (SORTERS_SCALAR_ONLY)
-// compiles none. SSE2 is part of x86-64 itself. AVX2 needs the target attribute of g++ and clang++,
-// which compiles one function for AVX2 without raising the whole build's target, and their
-// processor-feature builtins; MSVC has neither, so builds in its mode (MSVC, clang-cl) take the
-// SSE2 form. NEON is part of AArch64 itself.
-#if !defined(SORTERS_SCALAR_ONLY) && (defined(__x86_64__) || defined(_M_X64))
-#define SORTERS_HAVE_SSE2 1
-#else
-#define SORTERS_HAVE_SSE2 0
-#endif
-#if !defined(SORTERS_SCALAR_ONLY) && (defined(__aarch64__) || defined(_M_ARM64))
-#define SORTERS_HAVE_NEON 1
-#else
-#define SORTERS_HAVE_NEON 0
-#endif
-#if SORTERS_HAVE_SSE2 && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
-#define SORTERS_HAVE_AVX2 1
-#else
-#define SORTERS_HAVE_AVX2 0
-#endif
+namespace sorters::detail {
 
 // The literal steps: pivot = arr[high]; i = low - 1; for j from low to high - 1, when
 // arr[j] <= pivot, i = i + 1 and exchange arr[i] with arr[j] (even when i == j); finally exchange
@@ -46,7 +29,7 @@ int partition_neon(int* arr, int low, int high);
 
 #if SORTERS_HAVE_AVX2
 // Skips the runs of steps that change nothing 8 lanes at a time and makes 8 steps at once while the
-// elements > pivot behind slot i are at least 8. Requires a processor with AVX2 and POPCNT.
+// elements > pivot behind slot i are at least 8. Requires cpu_has_avx2().
 int partition_avx2(int* arr, int low, int high);
 #endif
 
@@ -55,11 +38,9 @@ int partition_avx2(int* arr, int low, int high);
 // leaves both alone, which here is an exchange of arr[j] with itself: the exchange is made on every
 // step, and only its first slot depends on the comparison. Exchanging slot j with itself rather
 // than slot i + 1 keeps a run of elements > pivot from rewriting arr[i + 1] and reading it back on
-// the next step, a chain through memory that cost 10-40% more time on 4,000,000 random ints. The
-// slot is chosen by masking the distance j - (i + 1) rather than by a conditional expression: at
-// -O2 g++ 12 compiles `le ? &arr[i + 1] : &arr[j]` into a branch, which random input mispredicts
-// about every other element, while the mask compiles to setle, neg and and under g++ 12 and to
-// setle and cmov under clang++ 14 (objdump -d of both).
+// the next step, a chain through memory. The slot is chosen by masking the distance j - (i + 1),
+// which compilers keep free of branches where a conditional expression became one (bench/TUNING.md,
+// "partition step").
 inline std::int64_t partition_step(int* arr, std::int64_t i, std::int64_t j, int pivot) {
     const auto le = static_cast<std::int64_t>(arr[j] <= pivot);
     const std::int64_t head = i + 1;
@@ -77,3 +58,5 @@ inline int finish_partition(int* arr, std::int64_t i, std::int64_t j, int high) 
     exchange(&arr[i + 1], &arr[high]);
     return static_cast<int>(i + 1);
 }
+
+}  // namespace sorters::detail

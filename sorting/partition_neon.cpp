@@ -1,10 +1,14 @@
 #include "sorting/partition_forms.h"
 
-#if SORTERS_HAVE_NEON
+#if !SORTERS_HAVE_NEON
+#error "partition_neon.cpp is listed only for builds that compile NEON"
+#endif
 
 #include <arm_neon.h>
 
 #include "sorting/partition_runs.h"
+
+namespace sorters::detail {
 
 int partition_neon(int* arr, int low, int high) {
     const int32x4_t pivots = vdupq_n_s32(arr[high]);
@@ -24,4 +28,4 @@ int partition_neon(int* arr, int low, int high) {
     return partition_by_runs(arr, low, high, kind);
 }
 
-#endif
+}  // namespace sorters::detail

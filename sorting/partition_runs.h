@@ -7,6 +7,8 @@
 
 #include "sorting/partition_forms.h"
 
+namespace sorters::detail {
+
 // How a block of elements stands to the pivot.
 enum class RunKind {
     all_le,  // every element <= pivot
@@ -14,10 +16,8 @@ enum class RunKind {
     mixed,
 };
 
-// Elements the 4-lane forms tell runs from steps by. A shorter run is not worth a branch that
-// random input mispredicts once in 16 blocks of 4: telling them 4 at a time, 4,000,000 random ints
-// sorted in 0.90-0.95 of the time of the form that exchanged on every step; 16 at a time, in 0.76
-// (SSE2). Scanning 32 a step sorted 100,000 sorted, reverse or equal ints no faster.
+// Elements the 4-lane forms tell runs from steps by: a shorter run is not worth a branch that
+// random input mispredicts once in a few blocks (bench/TUNING.md, "partition run block").
 constexpr std::int64_t kRunBlock = 16;
 
 // Elements one 4-lane comparison takes.
@@ -63,3 +63,5 @@ int partition_by_runs(int* arr, int low, int high, Kind kind) {
     }
     return finish_partition(arr, i, j, high);
 }
+
+}  // namespace sorters::detail

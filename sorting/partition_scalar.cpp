@@ -1,5 +1,7 @@
 #include "sorting/partition_forms.h"
 
+namespace sorters::detail {
+
 int partition_scalar(int* arr, int low, int high) {
     // The steps exactly as the algorithm states them: it is the portable form, the form of the
     // build for the literal steps only, and the form every faster one is held to.
@@ -14,3 +16,5 @@ int partition_scalar(int* arr, int low, int high) {
     exchange(&arr[i + 1], &arr[high]);
     return i + 1;
 }
+
+}  // namespace sorters::detail

@@ -1,10 +1,14 @@
 #include "sorting/partition_forms.h"
 
-#if SORTERS_HAVE_SSE2
+#if !SORTERS_HAVE_SSE2
+#error "partition_sse2.cpp is listed only for builds that compile SSE2"
+#endif
 
 #include <emmintrin.h>
 
 #include "sorting/partition_runs.h"
+
+namespace sorters::detail {
 
 int partition_sse2(int* arr, int low, int high) {
     const __m128i pivots = _mm_set1_epi32(arr[high]);
@@ -26,4 +30,4 @@ int partition_sse2(int* arr, int low, int high) {
     return partition_by_runs(arr, low, high, kind);
 }
 
-#endif
+}  // namespace sorters::detail

@@ -2,27 +2,7 @@
 
 #include <algorithm>
 
-#include "sorting/partition_forms.h"
-#include "sorting/sort_path.h"
-
-int partition(int* arr, int low, int high) {
-    switch (current_sort_path()) {
-#if SORTERS_HAVE_AVX2
-        case SortPath::avx2:
-            return partition_avx2(arr, low, high);
-#endif
-#if SORTERS_HAVE_SSE2
-        case SortPath::sse2:
-            return partition_sse2(arr, low, high);
-#endif
-#if SORTERS_HAVE_NEON
-        case SortPath::neon:
-            return partition_neon(arr, low, high);
-#endif
-        default:
-            return partition_scalar(arr, low, high);
-    }
-}
+namespace sorters {
 
 void quick_sort(int* arr, int low, int high) {
     // Sorted, reverse or all-equal input splits off one element per partition. Recursing into the
@@ -32,9 +12,9 @@ void quick_sort(int* arr, int low, int high) {
 #if !defined(SORTERS_SCALAR_ONLY)
         // A range of two is one partition, whose steps compare the two and exchange them when the
         // first is the greater, and two sides of at most one element that need no call. Random
-        // input makes about n / 6 such ranges; made here, without the call and the pass set up
-        // for longer ranges, the sort phase of 4,000,000 and 10,000,000 random ints took 0.89-0.91
-        // of its time (9 rounds side by side). The build of the literal steps makes the call.
+        // input makes about n / 6 such ranges, worth sparing the call and the pass set up for
+        // longer ranges (bench/TUNING.md, "quick_sort: a range of two"). The build of the literal
+        // steps makes the call.
         if (high - low == 1) {
             const int first = arr[low];
             const int second = arr[high];
@@ -53,3 +33,5 @@ void quick_sort(int* arr, int low, int high) {
         }
     }
 }
+
+}  // namespace sorters

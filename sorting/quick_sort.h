@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sorters {
+
 // Quicksort over a 0-based array whose ranges are given by their first and last slot, both
 // inclusive. Every index stays within [low - 1, high + 1], which an int holds for any array an int
 // can count. None of these functions allocates.
@@ -12,3 +14,5 @@ int partition(int* arr, int low, int high);
 // Sorts arr[low..high] into non-decreasing order; does nothing when low >= high. The recursion is
 // at most about log2(high - low + 1) calls deep, even on sorted or all-equal input.
 void quick_sort(int* arr, int low, int high);
+
+}  // namespace sorters

@@ -1,19 +1,22 @@
 #include "sorting/sort_path.h"
 
+#include <initializer_list>
+
+#include "machine/cpu.h"
+#include "machine/features.h"
 #include "sorting/partition_forms.h"
+#include "sorting/quick_sort.h"
+
+namespace sorters {
 
 namespace {
 
 // Returns the fastest path this build and this processor offer.
 SortPath best_sort_path() {
-    if (sort_path_available(SortPath::avx2)) {
-        return SortPath::avx2;
-    }
-    if (sort_path_available(SortPath::sse2)) {
-        return SortPath::sse2;
-    }
-    if (sort_path_available(SortPath::neon)) {
-        return SortPath::neon;
+    for (const SortPath path : {SortPath::avx2, SortPath::sse2, SortPath::neon}) {
+        if (sort_path_available(path)) {
+            return path;
+        }
     }
     return SortPath::scalar;
 }
@@ -28,26 +31,17 @@ SortPath& chosen_path() {
 }  // namespace
 
 bool sort_path_available(SortPath path) {
-    // One test a path rather than a switch: in any one build most of the answers are the same
-    // constant.
-    if (path == SortPath::sse2) {
-        return SORTERS_HAVE_SSE2 != 0;
+    switch (path) {
+        case SortPath::scalar:
+            return true;
+        case SortPath::sse2:
+            return SORTERS_HAVE_SSE2 != 0;
+        case SortPath::neon:
+            return SORTERS_HAVE_NEON != 0;
+        case SortPath::avx2:
+            return SORTERS_HAVE_AVX2 != 0 && cpu_has_avx2();
     }
-    if (path == SortPath::neon) {
-        return SORTERS_HAVE_NEON != 0;
-    }
-    if (path == SortPath::avx2) {
-#if SORTERS_HAVE_AVX2
-        // The processor's features may be asked before main runs, when the runtime has not yet
-        // filled them in; __builtin_cpu_init makes the answer valid at any time.
-        __builtin_cpu_init();
-        // The AVX2 form also counts bits with POPCNT, which every AVX2 processor has.
-        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
-#else
-        return false;
-#endif
-    }
-    return path == SortPath::scalar;
+    return false;
 }
 
 SortPath current_sort_path() {
@@ -57,3 +51,24 @@ SortPath current_sort_path() {
 void force_sort_path(SortPath path) {
     chosen_path() = path;
 }
+
+int partition(int* arr, int low, int high) {
+    switch (current_sort_path()) {
+#if SORTERS_HAVE_AVX2
+        case SortPath::avx2:
+            return detail::partition_avx2(arr, low, high);
+#endif
+#if SORTERS_HAVE_SSE2
+        case SortPath::sse2:
+            return detail::partition_sse2(arr, low, high);
+#endif
+#if SORTERS_HAVE_NEON
+        case SortPath::neon:
+            return detail::partition_neon(arr, low, high);
+#endif
+        default:
+            return detail::partition_scalar(arr, low, high);
+    }
+}
+
+}  // namespace sorters

@@ -2,12 +2,12 @@
 
 // The one seam between the sorting routines and the machine. partition has one literal scalar
 // form and faster forms that each need an instruction set; this header names them, and the choice
-// between them is made once, in sort_path.cpp. Every form leaves exactly the array the scalar form
-// leaves, so the choice changes speed only.
-//
-// The vector forms are written with compiler intrinsics, not with a portable vector library such as
-// Highway: Debian's libhwy-dev serves only the native build, not the MinGW-w64 and aarch64 cross
-// builds, and the few vector steps needed here are short.
+// between them is made once, in sort_path.cpp, which also dispatches partition to the chosen form.
+// Every form leaves exactly the array the scalar form leaves, so the choice changes speed only.
+// The forms are written with compiler intrinsics (bench/TUNING.md, "intrinsics, not a vector
+// library").
+
+namespace sorters {
 
 enum class SortPath {
     scalar,  // the literal steps, for every machine and compiler
@@ -25,3 +25,5 @@ SortPath current_sort_path();
 // Makes every later call of partition take path, which must be available; tests use it to hold each
 // path to the scalar one. Not safe to call while another thread sorts.
 void force_sort_path(SortPath path);
+
+}  // namespace sorters

@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "dialogue/number_text.h"
+#include "machine/cpu.h"
+#include "machine/features.h"
 
 namespace {
+
+using namespace sorters;
+using namespace sorters::detail;
 
 std::string to_chars_text(std::int64_t number) {
     char digits[24];
@@ -69,7 +74,9 @@ TEST(FormatEight, EveryPathWritesWhatToCharsWrites) {
     };
     const Path paths[] = {
         {"scalar", format_eight_scalar, true},
+#if SORTERS_HAVE_AVX2
         {"avx2", format_eight_avx2, cpu_has_avx2()},
+#endif
     };
     // The edge numbers shifted by 0 to 7 places, so that each falls in every lane, then random
     // ones.
@@ -146,14 +153,16 @@ TEST_F(ConsoleOutput, NumbersJoinedAsToCharsJoinsThem) {
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         expected += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
     }
-    ASSERT_TRUE(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())));
-    ASSERT_TRUE(end_line());
+    ASSERT_EQ(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())),
+              WriteResult::written);
+    ASSERT_EQ(end_line(), WriteResult::written);
     EXPECT_EQ(written(), expected);
 }
 
 TEST_F(ConsoleOutput, OneNumberHasNoSeparator) {
     const int number = -7;
-    ASSERT_TRUE(write_numbers(&number, 1) && end_line());
+    ASSERT_EQ(write_numbers(&number, 1), WriteResult::written);
+    ASSERT_EQ(end_line(), WriteResult::written);
     EXPECT_EQ(written(), "-7\n");
 }
 
@@ -169,7 +178,8 @@ TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
         for (std::int64_t k = 0; k < count; ++k) {
             expected += "arr[" + to_chars_text(first + k) + "] = ";
         }
-        ASSERT_TRUE(read_elements(slots.data(), count, first, "arr[", "] = ") && end_line());
+        ASSERT_EQ(read_elements(slots.data(), count, first, "arr[", "] = "), WriteResult::written);
+        ASSERT_EQ(end_line(), WriteResult::written);
         EXPECT_EQ(written(), expected + "\n") << "from " << first;
         // The input is empty: no read may store anything.
         EXPECT_EQ(slots, std::vector<int>(slots.size(), 0x5a5a5a5a));

@@ -13,6 +13,8 @@
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
 
+namespace sorters {
+
 // Names a path in the test names and messages, as gtest otherwise prints its bytes.
 void PrintTo(SortPath path, std::ostream* out) {
     switch (path) {
@@ -32,10 +34,14 @@ void PrintTo(SortPath path, std::ostream* out) {
     *out << "unknown";
 }
 
+}  // namespace sorters
+
 // Each routine against a literal transcription of its steps, compared whole array and result after
 // every call. partition runs on every path this machine offers; the heap routines have one form.
 
 namespace {
+
+using namespace sorters;
 
 // --- The steps as the algorithms state them, written out once more, independent of sorting/. ---
 

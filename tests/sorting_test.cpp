@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace sorters;
+
 // A case is the elements as the user typed them; each routine's expected result is the same
 // elements in its own order.
 struct Case {

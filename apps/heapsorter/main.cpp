@@ -3,16 +3,16 @@
 
 namespace {
 
-constexpr SortProfile kHeapsorter{
+constexpr sorters::SortProfile kHeapsorter{
     .program_name = "heapsorter",
     .index_base = 1,
     .input_caption = "The input array arr[] is: ",
     .result_caption = "After heapsort, the sorted array arr[] is: ",
-    .sort_routine = heap_sort,
+    .sort_routine = sorters::heap_sort,
 };
 
 }  // namespace
 
 int main() {
-    return run_dialogue(kHeapsorter);
+    return sorters::run_dialogue(kHeapsorter);
 }

@@ -4,10 +4,10 @@
 namespace {
 
 void sort_all(int* arr, int size) {
-    quick_sort(arr, 0, size - 1);
+    sorters::quick_sort(arr, 0, size - 1);
 }
 
-constexpr SortProfile kQuicksorter{
+constexpr sorters::SortProfile kQuicksorter{
     .program_name = "quicksorter",
     .index_base = 0,
     .input_caption = "The input arr[] is: ",
@@ -18,5 +18,5 @@ constexpr SortProfile kQuicksorter{
 }  // namespace
 
 int main() {
-    return run_dialogue(kQuicksorter);
+    return sorters::run_dialogue(kQuicksorter);
 }

@@ -20,6 +20,19 @@
 
 namespace {
 
+using sorters::console_attach;
+using sorters::end_line;
+using sorters::read_elements;
+using sorters::read_int;
+using sorters::ReadResult;
+using sorters::write_numbers;
+using sorters::WriteResult;
+
+// Whether a write left standard output alive.
+bool alive(WriteResult result) {
+    return result == WriteResult::written;
+}
+
 // Stands in a slot that a read must leave alone, so that "stored nothing" shows.
 constexpr int kUnset = 0x1badf00d;
 
@@ -69,7 +82,7 @@ void hold_reader(const std::uint8_t* data, std::size_t size) {
         int expected = kUnset;
         int actual = kUnset;
         const bool expected_ok = static_cast<bool>(reference >> expected);
-        const bool actual_ok = read_int(actual);
+        const bool actual_ok = read_int(actual) == ReadResult::number;
         if (expected_ok != actual_ok || expected != actual) {
             mismatch(read, expected_ok, expected, actual_ok, actual);
         }
@@ -102,7 +115,8 @@ void hold_element_reads(int output, const std::uint8_t* data, std::size_t size) 
     const auto count = static_cast<std::int64_t>(expected.size());
     std::vector<int> slots(expected.size(), kUnset);
     rewind_empty(output);
-    const bool ok = read_elements(slots.data(), count, 0, "arr[", "] = ") && end_line();
+    const bool ok =
+        alive(read_elements(slots.data(), count, 0, "arr[", "] = ")) && alive(end_line());
     const std::string actual = written(output);
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (slots[k] != expected[k]) {
@@ -134,9 +148,10 @@ void hold_writer(int output, const std::uint8_t* data, std::size_t size) {
         expected += k + 1 < numbers.size() ? "," : "\n";
     }
     rewind_empty(output);
-    const bool ok = read_elements(slots.data(), prompts, first_number, "arr[", "] = ") &&
-                    write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())) &&
-                    end_line();
+    const bool ok =
+        alive(read_elements(slots.data(), prompts, first_number, "arr[", "] = ")) &&
+        alive(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size()))) &&
+        alive(end_line());
     const std::string actual = written(output);
     if (!ok || actual != expected) {
         std::fprintf(stderr, "written %s\nexpected %s\n", actual.c_str(), expected.c_str());

@@ -1,0 +1,135 @@
+#include "dialogue/console_io.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "dialogue/console.h"
+#include "dialogue/console_state.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace sorters {
+
+namespace detail {
+
+constinit Console console;
+
+namespace {
+
+#if defined(_WIN32)
+// In text mode, as the standard streams are there: CR LF reads as LF, LF is written as CR LF.
+int read_some(int fd, char* bytes, std::size_t count) {
+    return _read(fd, bytes, static_cast<unsigned>(count));
+}
+int write_some(int fd, const char* bytes, std::size_t count) {
+    return _write(fd, bytes, static_cast<unsigned>(count));
+}
+// Windows descriptors do not report EAGAIN: only a call cut short by a signal is made again.
+bool can_retry([[maybe_unused]] int fd, [[maybe_unused]] bool for_output, int error) {
+    return error == EINTR;
+}
+#else
+ssize_t read_some(int fd, char* bytes, std::size_t count) {
+    return ::read(fd, bytes, count);
+}
+ssize_t write_some(int fd, const char* bytes, std::size_t count) {
+    return ::write(fd, bytes, count);
+}
+// Whether a call that failed with `error` is to be made again: after a signal, and once a
+// non-blocking descriptor that was not ready has become ready.
+bool can_retry(int fd, bool for_output, int error) {
+    if (error == EINTR) {
+        return true;
+    }
+    if (error != EAGAIN && error != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd watched{fd, static_cast<short>(for_output ? POLLOUT : POLLIN), 0};
+    return poll(&watched, 1, -1) >= 0 || errno == EINTR;
+}
+#endif
+
+}  // namespace
+
+bool flush_output() {
+    std::size_t written = 0;
+    while (written < console.output_used && console.output_error == 0) {
+        const auto n =
+            write_some(console.output_fd, console.output + written, console.output_used - written);
+        const int error = n < 0 ? errno : EIO;
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n == 0 || !can_retry(console.output_fd, true, error)) {
+            console.output_error = error;
+        }
+    }
+    console.output_used = 0;
+    return console.output_error == 0;
+}
+
+bool refill() {
+    if (console.input_ended) {
+        return false;
+    }
+    if (!flush_output()) {
+        return false;
+    }
+    for (;;) {
+        const auto n = read_some(console.input_fd, console.input + console.input_end,
+                                 kBufferBytes - console.input_end);
+        if (n > 0) {
+            console.input_end += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0 || !can_retry(console.input_fd, false, errno)) {
+            console.input_ended = true;
+            return false;
+        }
+    }
+}
+
+}  // namespace detail
+
+using detail::console;
+
+std::string_view output_error_text() {
+    return std::strerror(console.output_error);
+}
+
+void report_error(std::initializer_list<std::string_view> message) {
+    // One write, so that the line is not torn by other writers of the same descriptor.
+    char line[256];
+    std::size_t length = 0;
+    for (std::string_view part : message) {
+        length += part.copy(line + length, sizeof line - 1 - length);
+    }
+    line[length++] = '\n';
+    std::size_t written = 0;
+    while (written < length) {
+        const auto n = detail::write_some(2, line + written, length - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+void console_attach(int input_fd, int output_fd) {
+    console.input_fd = input_fd;
+    console.output_fd = output_fd;
+    console.input_begin = 0;
+    console.input_end = 0;
+    console.input_ended = false;
+    console.input_failed = false;
+    console.output_used = 0;
+    console.output_error = 0;
+}
+
+}  // namespace sorters
