@@ -31,17 +31,18 @@ SortPath& chosen_path() {
 }  // namespace
 
 bool sort_path_available(SortPath path) {
-    switch (path) {
-        case SortPath::scalar:
-            return true;
-        case SortPath::sse2:
-            return SORTERS_HAVE_SSE2 != 0;
-        case SortPath::neon:
-            return SORTERS_HAVE_NEON != 0;
-        case SortPath::avx2:
-            return SORTERS_HAVE_AVX2 != 0 && cpu_has_avx2();
+    // One test a path rather than a switch: in any one build most of the answers are the same
+    // constant.
+    if (path == SortPath::sse2) {
+        return SORTERS_HAVE_SSE2 != 0;
     }
-    return false;
+    if (path == SortPath::neon) {
+        return SORTERS_HAVE_NEON != 0;
+    }
+    if (path == SortPath::avx2) {
+        return SORTERS_HAVE_AVX2 != 0 && cpu_has_avx2();
+    }
+    return path == SortPath::scalar;
 }
 
 SortPath current_sort_path() {
