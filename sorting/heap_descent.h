@@ -8,8 +8,9 @@
 namespace sorters::detail {
 
 // A sift from the root of arr[1..m] walked one level a call, with no branch on the data: the loop
-// that drives it runs a count fixed by m alone, so two descents can share one loop and the
-// processor never throws away the work of one because it guessed wrong where the other stops.
+// that drives it runs a count fixed by m alone, ended early only once every descent in it has
+// stopped, so two descents can share one loop and the processor never throws away the work of one
+// because it guessed wrong where the other stops.
 // While the value moves, each step is a step of sift_down_held (the smaller child moves up; the
 // right one only when strictly smaller; the value moves past a child only when the child is
 // strictly smaller). Once the value has stopped, the remaining steps read but store into `sink`,
@@ -44,14 +45,11 @@ template <int levels>
 [[gnu::always_inline]] inline void full_step(int* arr, Descent& d) {
     prefetch_descendants<levels>(arr, d.pos, d.m);
     const std::int64_t left = 2 * d.pos;
-    const int left_value = arr[left];
-    const int right_value = arr[left + 1];
-    const bool right_smaller = right_value < left_value;
-    const int child_value = right_smaller ? right_value : left_value;
-    const bool moves = d.moving & (child_value < d.held);
+    const Child child = smaller_child(left, arr[left], arr[left + 1]);
+    const bool moves = d.moving & (child.value < d.held);
     int* target = d.moving ? &arr[d.pos] : d.sink;
-    *target = moves ? child_value : d.held;
-    d.pos = moves ? left + static_cast<std::int64_t>(right_smaller) : d.pos;
+    *target = moves ? child.value : d.held;
+    d.pos = moves ? child.slot : d.pos;
     d.moving = moves;
 }
 
@@ -62,14 +60,13 @@ template <int levels>
     const std::int64_t left = 2 * d.pos;
     const bool has_left = left <= d.m;
     const bool has_right = left + 1 <= d.m;
-    const int left_value = arr[has_left ? left : d.m];
-    const int right_value = arr[has_right ? left + 1 : d.m];
-    const bool right_smaller = has_right & (right_value < left_value);
-    const int child_value = right_smaller ? right_value : left_value;
-    const bool moves = d.moving & has_left & (child_value < d.held);
+    // Without a right child the clamped load reads the left one, which is then not taken.
+    const Child child =
+        smaller_child(left, arr[has_left ? left : d.m], arr[has_right ? left + 1 : d.m]);
+    const bool moves = d.moving & has_left & (child.value < d.held);
     int* target = d.moving ? &arr[d.pos] : d.sink;
-    *target = moves ? child_value : d.held;
-    d.pos = moves ? left + static_cast<std::int64_t>(right_smaller) : d.pos;
+    *target = moves ? child.value : d.held;
+    d.pos = moves ? child.slot : d.pos;
     int* bottom = moves ? &arr[d.pos] : d.sink;
     *bottom = d.held;
     d.moving = false;

@@ -8,6 +8,23 @@ namespace sorters::detail {
 // select, hinting the cache `levels` levels ahead. It uses a g++ and clang++ builtin, so only
 // builds that hint include it: heap_sort.cpp and the sort-phase benchmark.
 
+// A node's smaller child: its slot and value.
+struct Child {
+    std::int64_t slot;
+    int value;
+};
+
+// The smaller of the children at left and left + 1, given their values: the right one only when
+// it is strictly smaller, as the literal steps compare it with the left one when the left one has
+// been taken and with the parent otherwise, which it then also undercuts. A select, not a branch:
+// a branch on it is wrong half the time.
+[[gnu::always_inline]] inline Child smaller_child(std::int64_t left, int left_value,
+                                                  int right_value) {
+    const bool right_smaller = right_value < left_value;
+    return Child{left + static_cast<std::int64_t>(right_smaller),
+                 right_smaller ? right_value : left_value};
+}
+
 // Asks the cache for the lines holding the 2^levels descendants of k `levels` levels down, from
 // arr[2^levels * k], that lie within arr[1..m], without waiting for them. A hint only: the array is
 // never read through it. Unrolled, one guard a line, so a level costs a few instructions and the
@@ -31,11 +48,8 @@ template <int levels>
 // exchanges arr[k] with its smaller child while that child is smaller than the value in arr[k], and
 // that value is always the one the sift started with. So the chosen children move up one level
 // each and the value is stored once where the steps leave it, the same array on any input, heap or
-// not. The smaller child is the right one only when it is strictly smaller, as the steps compare it
-// with the left one when the left one has been taken and with the value otherwise, which it then
-// also undercuts. The choice is a select, not a branch: a branch on it is wrong half the time, and
-// with the hints far enough ahead the loads of a level are nearly always there when the select
-// needs them; only the loop's exit is a branch, taken once a sift. Assumes 1 <= k.
+// not. With the hints far enough ahead the loads of a level are nearly always there when the
+// select needs them; only the loop's exit is a branch, taken once a sift. Assumes 1 <= k.
 template <int levels>
 void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
     // A node without children within arr[1..m], k past m included: the steps change nothing, and
@@ -47,16 +61,13 @@ void sift_down_held(int* arr, std::int64_t k, std::int64_t m) {
     while (2 * k + 1 <= m) {
         prefetch_descendants<levels>(arr, k, m);
         const std::int64_t left = 2 * k;
-        const int left_value = arr[left];
-        const int right_value = arr[left + 1];
-        const bool right_smaller = right_value < left_value;
-        const int child_value = right_smaller ? right_value : left_value;
-        if (!(child_value < held)) {
+        const Child child = smaller_child(left, arr[left], arr[left + 1]);
+        if (!(child.value < held)) {
             arr[k] = held;
             return;
         }
-        arr[k] = child_value;
-        k = left + static_cast<std::int64_t>(right_smaller);
+        arr[k] = child.value;
+        k = child.slot;
     }
     // A node whose only child is the last slot of the heap.
     if (2 * k == m && arr[m] < held) {

@@ -40,15 +40,18 @@ constexpr std::int64_t kSmallestPaired = 64;
 // Leaves the array that `for (m = top; m >= 2; --m) { sift_down(arr, 1, m); swap_root(arr,
 // &arr[m]); }` leaves, but walks two consecutive sifts at once where it can. A sift is a chain of
 // dependent loads, and on a heap larger than the caches each waits about one memory latency on its
-// lower levels; two descents side by side in one loop with no branch on the data wait together.
+// lower levels; two descents side by side in one loop with no branch on the data wait together
+// (the loop's exit aside).
 //
 // Why a pair leaves the same array. The second sift, of arr[1..m-1], starts once the first has
-// taken kPairLag steps, and then trails it by that many levels. By then arr[1] is final (the first
-// step stored it), and so is arr[m] unless the first sift still moves towards it; then the pair is
-// not started. In each turn the first descent steps first: stepping from level L it stores at level
-// L and reads level L + 1, and never again anything above. The second then reads no deeper than
-// level L - kPairLag + 1 and stores no deeper than L - kPairLag: rows the first has left for good.
-// A stopped descent goes on reading but stores nothing into the array.
+// taken kPairLag steps or has stopped, and then trails it by at least that many levels. By then
+// arr[1] is final (the first step stored it), and so is arr[m] unless the first sift still moves
+// towards it; then the pair is not started. In each turn the first descent steps first: stepping
+// from level L it stores at level L and reads level L + 1, and never again anything above. The
+// second then reads no deeper than level L - kPairLag + 1 and stores no deeper than L - kPairLag:
+// rows the first has left for good. A stopped descent stores nothing into the array, and a loop
+// ends as soon as its descents have stopped: the second starts at once when the first stops early,
+// and on an all-equal heap each sift costs one step.
 void sort_down(int* arr, std::int64_t top) {
     int sink = 0;
     std::int64_t m = top;
@@ -61,11 +64,11 @@ void sort_down(int* arr, std::int64_t top) {
         }
         const int first_levels = full_levels(m);
         Descent first{1, m, arr[1], true, &sink};
-        for (int level = 0; level < kPairLag; ++level) {
+        for (int level = 0; level < kPairLag && first.moving; ++level) {
             full_step<kAheadLevels>(arr, first);
         }
         if (first.moving && on_path_to(first.pos, m)) {
-            for (int level = kPairLag; level < first_levels; ++level) {
+            for (int level = kPairLag; level < first_levels && first.moving; ++level) {
                 full_step<kAheadLevels>(arr, first);
             }
             last_step(arr, first);
@@ -76,12 +79,13 @@ void sort_down(int* arr, std::int64_t top) {
         swap_root(arr, &arr[m]);
         Descent second{1, m - 1, arr[1], true, &sink};
         const int second_levels = full_levels(m - 1);  // one less when m is a power of two
-        for (int level = kPairLag; level < first_levels; ++level) {
+        for (int level = kPairLag; level < first_levels && (first.moving || second.moving);
+             ++level) {
             full_step<kAheadLevels>(arr, first);
             full_step<kAheadLevels>(arr, second);
         }
         last_step(arr, first);
-        for (int level = first_levels - kPairLag; level < second_levels; ++level) {
+        for (int level = first_levels - kPairLag; level < second_levels && second.moving; ++level) {
             full_step<kAheadLevels>(arr, second);
         }
         last_step(arr, second);
