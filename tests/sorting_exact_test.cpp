@@ -328,6 +328,43 @@ TEST(HeapExact, EverySiftAndTheWholeSortMakeTheLiteralSteps) {
     }
 }
 
+// The whole literal heap sort: build_heap, then a sift and a swap_root per heap size.
+void literal_heap_sort(int* arr, std::int64_t n) {
+    for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
+        literal_sift_down(arr, k, n);
+    }
+    literal_exchange(&arr[1], &arr[n]);
+    for (std::int64_t m = n - 1; m >= 2; --m) {
+        literal_sift_down(arr, 1, m);
+        literal_exchange(&arr[1], &arr[m]);
+    }
+}
+
+// The sort-down walks one sift at a time below 64 slots and two at once above, the second starting
+// after the first has taken a few steps or stopped, and not while the first still moves towards the
+// slot the next swap_root takes; the heap's full levels change at every power of two. Lengths on
+// either side of each such size up to 2^17, in every shape (the few-valued and all-equal heaps stop
+// their sifts at every depth), with sentinels around the array.
+TEST(HeapExact, HeapSortMatchesTheLiteralStepsAroundEveryPowerOfTwo) {
+    std::mt19937 random(7);
+    std::vector<int> sizes;
+    for (int power = 5; power <= 17; ++power) {
+        for (int offset : {-2, -1, 0, 1, 2}) {
+            sizes.push_back((1 << power) + offset);
+        }
+    }
+    for (const NamedShape& shape : kShapes) {
+        for (int n : sizes) {
+            const std::vector<int> start = padded(shape.make(n, random), 1);
+            std::vector<int> expected = start;
+            literal_heap_sort(expected.data(), n);
+            std::vector<int> sorted = start;
+            heap_sort(sorted.data(), n);
+            ASSERT_EQ(sorted, expected) << shape.name << " n=" << n;
+        }
+    }
+}
+
 // sift_down below a node other than the root, in a heap large enough that the prefetched
 // descendants of k lie partly past m: only arr[1..m] may change.
 TEST(HeapExact, SiftBelowAnInnerNodeTouchesOnlyItsSubtree) {
