@@ -3,7 +3,7 @@
 // ratio to the first form of its group. A benchmark only; nothing here asserts a time.
 //
 // Usage: sort_phase [rounds [group]]: rounds default to 7 (the quadratic inputs run half as many,
-// as their old forms take seconds a round); group is partition, random, heap or
+// as their old forms take seconds a round); group is partition, random, heap, heap-stopping or
 // quadratic, all by default.
 
 #include <algorithm>
@@ -248,6 +248,20 @@ int main(int argc, char** argv) {
         compare("heap_sort, 4,000,000 random ints", heap, random4m, 1, rounds);
         compare("heap_sort, 10,000,000 random ints", heap, random_ints(10000000), 1,
                 std::max(1, rounds / 2));
+    }
+    // Sifts that stop early: the one-at-a-time held sift returns where it stops, so it is the
+    // measure of what the pair's stopped descents still cost.
+    const std::vector<Form> stopping = {
+        {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
+        {"heap_sort", best, heap_new},
+    };
+    if (wanted("heap-stopping")) {
+        compare("heap_sort, 10,000,000 zeros", stopping, std::vector<int>(10000000, 0), 1, rounds);
+        std::vector<int> three = random_ints(10000000);
+        for (int& e : three) {
+            e = static_cast<int>(static_cast<unsigned>(e) % 3);
+        }
+        compare("heap_sort, 10,000,000 ints of three values", stopping, three, 1, rounds);
     }
     if (!wanted("quadratic")) {
         return 0;

@@ -44,14 +44,14 @@ constexpr std::int64_t kSmallestPaired = 64;
 // (the loop's exit aside).
 //
 // Why a pair leaves the same array. The second sift, of arr[1..m-1], starts once the first has
-// taken kPairLag steps or has stopped, and then trails it by at least that many levels. By then
-// arr[1] is final (the first step stored it), and so is arr[m] unless the first sift still moves
-// towards it; then the pair is not started. In each turn the first descent steps first: stepping
-// from level L it stores at level L and reads level L + 1, and never again anything above. The
-// second then reads no deeper than level L - kPairLag + 1 and stores no deeper than L - kPairLag:
-// rows the first has left for good. A stopped descent stores nothing into the array, and a loop
-// ends as soon as its descents have stopped: the second starts at once when the first stops early,
-// and on an all-equal heap each sift costs one step.
+// taken kPairLag steps, and then trails it by at least that many levels. By then arr[1] is final
+// (the first step stored it), and so is arr[m] unless the first sift still moves towards it; then
+// the pair is not started. In each turn the first descent steps first: stepping from level L it
+// stores at level L and reads level L + 1, and never again anything above. The second then reads
+// no deeper than level L - kPairLag + 1 and stores no deeper than L - kPairLag: rows the first has
+// left for good. A stopped descent stores nothing into the array, and a loop ends as soon as its
+// descents have stopped. A sift that stops within its first kPairLag steps is finished, and the
+// next one leads a pair of its own: on an all-equal heap each sift costs one step.
 void sort_down(int* arr, std::int64_t top) {
     int sink = 0;
     std::int64_t m = top;
@@ -67,7 +67,12 @@ void sort_down(int* arr, std::int64_t top) {
         for (int level = 0; level < kPairLag && first.moving; ++level) {
             full_step<kAheadLevels>(arr, first);
         }
-        if (first.moving && on_path_to(first.pos, m)) {
+        if (!first.moving) {
+            swap_root(arr, &arr[m]);
+            --m;
+            continue;
+        }
+        if (on_path_to(first.pos, m)) {
             for (int level = kPairLag; level < first_levels && first.moving; ++level) {
                 full_step<kAheadLevels>(arr, first);
             }
