@@ -9,6 +9,7 @@
 #include "sorting/heap_sift_held.h"
 #else
 #define SORTERS_PREFETCH 0
+#include "sorting/sift_down_steps.h"
 #endif
 
 namespace sorters {
@@ -98,27 +99,6 @@ void sort_down(int* arr, std::int64_t top) {
         m -= 2;
     }
 }
-#else
-// The literal steps as a loop in place of the recursion, one level a turn, with the same
-// comparisons and exchanges in the same order. Assumes 1 <= k.
-void sift_down_steps(int* arr, std::int64_t k, std::int64_t m) {
-    for (;;) {
-        const std::int64_t left = 2 * k;
-        const std::int64_t right = 2 * k + 1;
-        std::int64_t smallest = k;
-        if (left <= m && arr[left] < arr[smallest]) {
-            smallest = left;
-        }
-        if (right <= m && arr[right] < arr[smallest]) {
-            smallest = right;
-        }
-        if (smallest == k) {
-            return;
-        }
-        exchange(&arr[k], &arr[smallest]);
-        k = smallest;
-    }
-}
 #endif
 
 }  // namespace
@@ -133,7 +113,7 @@ void sift_down(int* arr, std::int64_t k, std::int64_t m) {
 #if SORTERS_PREFETCH
     sift_down_held<kAheadLevels>(arr, k, m);
 #else
-    sift_down_steps(arr, k, m);
+    detail::sift_down_steps(arr, k, m);
 #endif
 }
 
