@@ -1,0 +1,26 @@
+#include "sorting/heap_sort.h"
+#include "sorting/sift_down_steps.h"
+#include "sorting/traced_sort.h"
+
+namespace sorters {
+
+void traced_heap_sort(int* arr, int n, SortObserver observer) {
+    const auto tell = [observer](SortCall call, std::int64_t first, std::int64_t second) {
+        observer.step_made(observer.context, SortStep{call, first, second, 0});
+    };
+    for (std::int64_t k = (std::int64_t{n} + 1) / 2; k >= 1; --k) {
+        detail::sift_down_steps(arr, k, n);
+        tell(SortCall::sift_down, k, n);
+    }
+    tell(SortCall::build_heap, n, 0);
+    swap_root(arr, &arr[n]);
+    tell(SortCall::swap_root, n, 0);
+    for (std::int64_t m = std::int64_t{n} - 1; m >= 2; --m) {
+        detail::sift_down_steps(arr, 1, m);
+        tell(SortCall::sift_down, 1, m);
+        swap_root(arr, &arr[m]);
+        tell(SortCall::swap_root, m, 0);
+    }
+}
+
+}  // namespace sorters
