@@ -48,6 +48,15 @@ WriteResult write_numbers(const int* numbers, std::int64_t count);
 // Writes a newline and flushes standard output.
 WriteResult end_line();
 
+// Points every later write at standard error, through the same buffer, until restore_output:
+// for lines written while standard output waits. Requires standard output's buffer to be empty,
+// as end_line leaves it. A failed write to standard error makes the writes report output_dead.
+void divert_output();
+
+// Writes out what is left of the diverted writes, a failure of them forgotten, and points the
+// writes back at standard output as it was before divert_output.
+void restore_output();
+
 // The reason standard output is dead, as text.
 std::string_view output_error_text();
 

@@ -12,6 +12,9 @@ namespace sorters {
 
 namespace {
 
+// Where the writes go: std::cout, or std::cerr while diverted.
+std::ostream* output = &std::cout;
+
 // The outcome of a stream operation on std::cout.
 WriteResult written(const std::ostream& out) {
     return out ? WriteResult::written : WriteResult::output_dead;
@@ -42,18 +45,26 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
 }
 
 WriteResult write_text(std::string_view text) {
-    return written(std::cout << text);
+    return written(*output << text);
 }
 
 WriteResult write_numbers(const int* numbers, std::int64_t count) {
     for (std::int64_t k = 0; k + 1 < count; ++k) {
-        std::cout << numbers[k] << ',';
+        *output << numbers[k] << ',';
     }
-    return written(std::cout << numbers[count - 1]);
+    return written(*output << numbers[count - 1]);
 }
 
 WriteResult end_line() {
-    return written(std::cout << std::endl);
+    return written(*output << std::endl);
+}
+
+void divert_output() {
+    output = &std::cerr;
+}
+
+void restore_output() {
+    output = &std::cout;
 }
 
 std::string_view output_error_text() {

@@ -1,0 +1,52 @@
+#include <csignal>
+
+#include "dialogue/console.h"
+#include "dialogue/console_io.h"
+#include "dialogue/console_state.h"
+
+namespace sorters {
+
+namespace {
+
+using detail::console;
+
+// Standard output's side of the console while the writes go to standard error.
+struct Diverted {
+    int output_fd = 1;
+    int output_error = 0;
+#if !defined(_WIN32)
+    struct sigaction broken_pipe = {};
+#endif
+};
+
+constinit Diverted diverted;
+
+}  // namespace
+
+void divert_output() {
+    diverted.output_fd = console.output_fd;
+    diverted.output_error = console.output_error;
+    console.output_fd = 2;
+    console.output_error = 0;
+    console.output_used = 0;
+#if !defined(_WIN32)
+    // A reader of standard error that goes away makes a failed write, which ends the diverted
+    // writes quietly, rather than a signal that would end the run before its result.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &diverted.broken_pipe);
+#endif
+}
+
+void restore_output() {
+    // Whether standard error took the rest is moot: its writes end here either way.
+    static_cast<void>(detail::flush_output());
+#if !defined(_WIN32)
+    sigaction(SIGPIPE, &diverted.broken_pipe, nullptr);
+#endif
+    console.output_fd = diverted.output_fd;
+    console.output_error = diverted.output_error;
+    console.output_used = 0;
+}
+
+}  // namespace sorters
