@@ -7,6 +7,7 @@
 #include "dialogue/console.h"
 #include "dialogue/element_storage.h"
 #include "dialogue/print_array.h"
+#include "dialogue/trace.h"
 
 namespace sorters {
 
@@ -22,13 +23,6 @@ constexpr std::string_view kRange =
 constexpr std::string_view kPromptBefore = "arr[";
 constexpr std::string_view kPromptAfter = "] = ";
 
-// Ends a run whose standard output failed, with one line on standard error.
-int output_failed(const SortProfile& profile) {
-    report_error(
-        {profile.program_name, ": cannot write to standard output: ", output_error_text()});
-    return 1;
-}
-
 // Ends a run whose element storage could not be obtained, with one line on standard error.
 int memory_failed(const SortProfile& profile, int size) {
     char digits[16];
@@ -43,9 +37,10 @@ bool alive(WriteResult result) {
     return result == WriteResult::written;
 }
 
-// The run from the instructions to the result, on the storage arr of index_base + size slots.
-// Returns output_dead as soon as standard output cannot be written.
-WriteResult sort_elements(const SortProfile& profile, int* arr, int size) {
+// The run from the instructions to the result, on the storage arr of index_base + size slots, with
+// the trace's room when it is traced (null otherwise). Returns output_dead as soon as standard
+// output cannot be written.
+WriteResult sort_elements(const SortProfile& profile, int* arr, int size, Steps steps, int* room) {
     const std::int64_t first = profile.index_base;
     const std::int64_t last = first + size - 1;
     if (!alive(write_text(kInstructions)) || !alive(end_line()) || !alive(write_text(kRange)) ||
@@ -56,7 +51,11 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size) {
     if (!alive(write_text(profile.input_caption)) || !alive(print_array(arr, first, last))) {
         return WriteResult::output_dead;
     }
-    profile.sort_routine(arr, size);
+    if (steps == Steps::traced) {
+        sort_traced(profile, arr, size, room);
+    } else {
+        profile.sort_routine(arr, size);
+    }
     if (!alive(write_text(profile.result_caption))) {
         return WriteResult::output_dead;
     }
@@ -65,7 +64,13 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size) {
 
 }  // namespace
 
-int run_dialogue(const SortProfile& profile) {
+int output_failed(const SortProfile& profile) {
+    report_error(
+        {profile.program_name, ": cannot write to standard output: ", output_error_text()});
+    return 1;
+}
+
+int run_dialogue(const SortProfile& profile, Steps steps) {
     if (!alive(write_text(kLengthPrompt))) {
         return output_failed(profile);
     }
@@ -79,7 +84,19 @@ int run_dialogue(const SortProfile& profile) {
     if (arr == nullptr) {
         return memory_failed(profile, size);
     }
-    const WriteResult written = sort_elements(profile, arr, size);
+    // The trace's room is obtained with the block, before any element is asked for.
+    int* room = nullptr;
+    if (steps == Steps::traced && profile.trace_room != nullptr) {
+        room = obtain_elements(profile.trace_room(size));
+        if (room == nullptr) {
+            release_elements(arr);
+            return memory_failed(profile, size);
+        }
+    }
+    const WriteResult written = sort_elements(profile, arr, size, steps, room);
+    if (room != nullptr) {
+        release_elements(room);
+    }
     release_elements(arr);
     return alive(written) ? 0 : output_failed(profile);
 }

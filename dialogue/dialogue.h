@@ -4,10 +4,19 @@
 
 namespace sorters {
 
+// Whether a run also writes the steps of its sort on standard error (--trace).
+enum class Steps { untraced, traced };
+
 // Runs one whole sorting dialogue on the standard streams with the given profile: asks for the
 // length, reads the elements, echoes them, sorts them with profile.sort_routine and prints the
 // result. Returns the exit status: 0 when the run ends normally or rejects the length, 1 when the
 // block cannot be obtained or standard output cannot be written (after one line on standard error).
-int run_dialogue(const SortProfile& profile);
+// Traced, the sort is profile.trace_routine's, with a line for each of its calls on standard error
+// (see sort_traced), and memory for its room that cannot be obtained fails as the block does.
+int run_dialogue(const SortProfile& profile, Steps steps);
+
+// Ends a run whose standard output failed: writes one line on standard error that says why, and
+// returns the exit status 1.
+int output_failed(const SortProfile& profile);
 
 }  // namespace sorters

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "dialogue/sort_profile.h"
+
+namespace sorters {
+
+// Sorts the size elements of arr with profile.trace_routine, lending it `room` (trace_room(size)
+// ints, or none), and writes on standard error one line for each call it makes: the call, ": ",
+// and the whole array after it, joined by "," as print_array writes it. The lines go through a
+// buffer that is written out before this returns; once standard error fails, the rest of the
+// trace is dropped without a word and the sort goes on.
+void sort_traced(const SortProfile& profile, int* arr, int size, int* room);
+
+}  // namespace sorters
