@@ -9,10 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from sorter_runs import EMULATOR, PROGRAMS, VARIANTS, WINDOWS, path
-
-# Far beyond the moment a run that does not wait ends; reached only by a run that waits forever.
-HANG_SECONDS = 10
+from sorter_runs import EMULATOR, PROGRAMS, VARIANTS, WINDOWS, path, run_with_open_input
 
 
 def command(program, variant):
@@ -32,28 +29,6 @@ def file_size_limit_without_sigxfsz():
     # With SIGXFSZ ignored, the write that crosses the limit fails with EFBIG instead.
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
     file_size_limit()
-
-
-def run_with_open_input(argv, stdout, stdin_bytes=b"", setup=None):
-    """Starts argv with stdin_bytes on a pipe that then stays open, silent, until the run has
-    ended. Returns (status, stderr), or fails the test when the run waits for more input."""
-    process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=stdout,
-                               stderr=subprocess.PIPE, preexec_fn=setup)
-    try:
-        if stdin_bytes:
-            process.stdin.write(stdin_bytes)
-            process.stdin.flush()
-        status = process.wait(timeout=HANG_SECONDS)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        raise AssertionError("%s still waits for input %d s after its output died"
-                             % (argv, HANG_SECONDS))
-    finally:
-        process.stdin.close()
-    stderr = process.stderr.read().decode("latin-1")
-    process.stderr.close()
-    return status, stderr
 
 
 @unittest.skipIf(WINDOWS, "descriptors, limits and signals are POSIX's")

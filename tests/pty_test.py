@@ -18,10 +18,10 @@ PROMPT_SECONDS = 20
 class Terminal:
     """A program started on the slave side of a new pseudo-terminal."""
 
-    def __init__(self, program):
+    def __init__(self, program, args=()):
         self.master, slave = pty.openpty()
-        self.process = subprocess.Popen(EMULATOR + [path(program)], stdin=slave, stdout=slave,
-                                        stderr=slave, close_fds=True)
+        self.process = subprocess.Popen(EMULATOR + [path(program)] + list(args), stdin=slave,
+                                        stdout=slave, stderr=slave, close_fds=True)
         os.close(slave)
         self.seen = b""
 
@@ -65,9 +65,9 @@ class Terminal:
 
 @unittest.skipIf(WINDOWS, "needs a POSIX pseudo-terminal")
 class PseudoTerminal(unittest.TestCase):
-    def start(self, program):
+    def start(self, program, args=()):
         """A program on a new terminal, released when the test ends, whatever its checks found."""
-        terminal = Terminal(program)
+        terminal = Terminal(program, args)
         self.addCleanup(terminal.release)
         return terminal
 
@@ -87,6 +87,30 @@ class PseudoTerminal(unittest.TestCase):
                 terminal.wait_for(input_caption + "5,-1,4\r\n")
                 ordered = ",".join(map(str, sorted(elements, reverse=descending)))
                 terminal.wait_for(result_caption + ordered + "\r\n")
+                self.assertEqual(terminal.close(), 0)
+
+    def test_trace_stands_between_the_echo_and_the_result(self):
+        # Standard output and standard error are the same terminal: the trace's lines must appear
+        # after the echo of the input and before the result, each in turn.
+        traces = {
+            "heapsorter": ["sift_down(arr, 2, 3): 5,1,4", "sift_down(arr, 1, 3): 1,5,4",
+                           "build_heap(arr, 3): 1,5,4", "swap_root(arr, 3): 4,5,1",
+                           "sift_down(arr, 1, 2): 4,5,1", "swap_root(arr, 2): 5,4,1"],
+            "quicksorter": ["partition(arr, 0, 2) -> 1: 1,4,5"],
+        }
+        for program in PROGRAMS:
+            base, input_caption, result_caption, descending = PROFILES[program]
+            with self.subTest(program=program):
+                terminal = self.start(program, ["--trace"])
+                terminal.wait_for("input array: ")
+                terminal.type("3")
+                for k, element in enumerate([5, 1, 4]):
+                    terminal.wait_for("arr[%d] = " % (base + k))
+                    terminal.type(str(element))
+                terminal.wait_for(input_caption + "5,1,4\r\n")
+                for line in traces[program]:
+                    terminal.wait_for(line + "\r\n")
+                terminal.wait_for(result_caption + ("5,4,1" if descending else "1,4,5") + "\r\n")
                 self.assertEqual(terminal.close(), 0)
 
     def test_end_of_input_typed_at_the_length_prompt(self):

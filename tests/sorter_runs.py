@@ -71,18 +71,46 @@ def limit(which, value):
     return lambda: resource.setrlimit(which, (value, value))
 
 
-def run(program, stdin_bytes=b"", variant="", setup=None, stdout=None, timeout=120):
-    """Runs a program with stdin_bytes on a pipe and returns what it wrote. `setup` runs in the
-    child just before the program starts (to set a limit or close a descriptor); stdout may
-    redirect standard output to a file object, in which case Run.stdout is empty."""
+def run(program, stdin_bytes=b"", variant="", setup=None, stdout=None, timeout=120, args=(),
+        stderr=None):
+    """Runs a program with the command-line arguments `args` and stdin_bytes on a pipe, and returns
+    what it wrote. `setup` runs in the child just before the program starts (to set a limit or
+    close a descriptor); stdout and stderr may redirect those streams to file objects, in which
+    case Run.stdout or Run.stderr is empty."""
     process = subprocess.run(
-        EMULATOR + [path(program, variant)],
+        EMULATOR + [path(program, variant)] + list(args),
         input=stdin_bytes,
         stdout=stdout if stdout is not None else subprocess.PIPE,
-        stderr=subprocess.PIPE,
+        stderr=stderr if stderr is not None else subprocess.PIPE,
         preexec_fn=setup,
         timeout=timeout,
         check=False,
     )
     out = process.stdout.decode("latin-1") if process.stdout is not None else ""
-    return Run(out, process.stderr.decode("latin-1"), process.returncode)
+    err = process.stderr.decode("latin-1") if process.stderr is not None else ""
+    return Run(out, err, process.returncode)
+
+
+# Far beyond the moment a run that does not wait ends; reached only by a run that waits forever.
+HANG_SECONDS = 10
+
+
+def run_with_open_input(argv, stdout, stdin_bytes=b"", setup=None):
+    """Starts argv with stdin_bytes on a pipe that then stays open, silent, until the run has
+    ended. Returns (status, stderr), or fails the test when the run waits for more input."""
+    process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=stdout,
+                               stderr=subprocess.PIPE, preexec_fn=setup)
+    try:
+        if stdin_bytes:
+            process.stdin.write(stdin_bytes)
+            process.stdin.flush()
+        status = process.wait(timeout=HANG_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise AssertionError("%s still waits for input %d s after it started" % (argv, HANG_SECONDS))
+    finally:
+        process.stdin.close()
+    stderr = process.stderr.read().decode("latin-1")
+    process.stderr.close()
+    return status, stderr
