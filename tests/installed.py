@@ -39,6 +39,12 @@ with open(os.path.join(SOURCE_DIR, "CHANGELOG.md"), encoding="utf-8") as changel
 
 # A page's example: the piped command's input and program, then its output up to the block's end.
 EXAMPLE = re.compile(r"^\.B printf \\\(aq(.*?)\\\(aq \| (\w+)\n(.*?)^\.EE$", re.M | re.S)
+# The page's example of --trace: its input and program, then the trace up to the block's end.
+TRACE_EXAMPLE = re.compile(
+    r"^\.B printf \\\(aq([^\n]*?)\\\(aq \| (\w+) \\-\\-trace >/dev/null\n(.*?)^\.EE$", re.M | re.S)
+# An option in the page's OPTIONS section, and one in the lines of --help.
+PAGE_OPTION = re.compile(r"^\.TP\n\.B \\-\\-(\w+)$", re.M)
+HELP_OPTION = re.compile(r"^      --(\w+)  ", re.M)
 
 
 def roff_text(source):
@@ -98,6 +104,31 @@ class Installation(unittest.TestCase):
                     process = subprocess.run(EMULATOR + [self.installed("bin/" + name + SUFFIX)],
                                              input=stdin.encode(), capture_output=True, check=False)
                     self.assertEqual(process.stdout.decode(), native(roff_text(output)))
+
+    def test_page_trace_example_is_what_the_program_traces(self):
+        for name in PROGRAMS:
+            with self.subTest(name):
+                examples = TRACE_EXAMPLE.findall(self.page(name))
+                self.assertEqual(len(examples), 1)
+                stdin, program, trace = examples[0]
+                self.assertEqual(program, name)
+                process = subprocess.run(EMULATOR + [self.installed("bin/" + name + SUFFIX),
+                                                     "--trace"],
+                                         input=roff_text(stdin).encode(), capture_output=True,
+                                         check=False)
+                self.assertEqual(process.stderr.decode(), native(roff_text(trace)))
+
+    def test_pages_document_every_option_that_help_lists(self):
+        for name in PROGRAMS:
+            with self.subTest(name):
+                process = subprocess.run(EMULATOR + [self.installed("bin/" + name + SUFFIX),
+                                                     "--help"], capture_output=True, text=True,
+                                         check=False)
+                page = self.page(name)
+                options = page[page.index(".SH OPTIONS\n"):page.index(".SH EXIT STATUS\n")]
+                self.assertEqual(PAGE_OPTION.findall(options), HELP_OPTION.findall(process.stdout))
+                self.assertEqual(len(PAGE_OPTION.findall(options)), 3)
+                self.assertIn("\n.B 2\n", page[page.index(".SH EXIT STATUS\n"):])
 
     @unittest.skipUnless(shutil.which("groff"), "groff is not installed")
     def test_pages_render_without_warnings(self):
