@@ -17,8 +17,8 @@ namespace {
 // What the command line asks for.
 enum class Request { dialogue, trace, help, version, usage_error };
 
-// The options: each one's name, getopt_long's value for it (above every byte, so that no short
-// option can be taken for it) and its line in the help text.
+// The options, in the order --help lists them: each one's name, what it asks for and its line in
+// the help text.
 struct Option {
     const char* name;
     Request request;
@@ -33,6 +33,8 @@ constexpr Option kOptions[] = {
     {"version", Request::version, "      --version  output version information and exit"},
 };
 
+// getopt_long reports kOptions[k] as kFirstOptionValue + k: above every byte, so that no short
+// option can be taken for one of them.
 constexpr int kFirstOptionValue = 256;
 
 // What --version writes after its first line: the licence.
@@ -45,20 +47,19 @@ constexpr std::string_view kLicence[] = {
 constexpr std::string_view kVersion = SORTERS_VERSION;
 
 // Writes a usage error's two lines on standard error, the first `before`, argument and `after`
-// after the program's name; returns the exit status 2.
-int usage_error(const SortProfile& profile, std::string_view before, std::string_view argument,
-                std::string_view after) {
+// after the program's name.
+Request usage_error(const SortProfile& profile, std::string_view before, std::string_view argument,
+                    std::string_view after) {
     report_error({profile.program_name, ": ", before, argument, after});
     report_error({"Try '", profile.program_name, " --help' for more information."});
-    return 2;
+    return Request::usage_error;
 }
 
 // Reads the options with getopt_long, which also takes any unambiguous abbreviation of a long
 // option and the operands after the options wherever they stand. Its own messages are switched
 // off: they would start with argv[0], the path the program was started by, not its name. Returns
-// the first --help or --version, else trace or dialogue; after a usage error, which it reports, it
-// returns usage_error and sets status.
-Request parse(const SortProfile& profile, int argc, char** argv, int& status) {
+// the first --help or --version, else trace or dialogue, or usage_error once it has reported one.
+Request parse(const SortProfile& profile, int argc, char** argv) {
     option options[std::size(kOptions) + 1] = {};
     for (std::size_t k = 0; k < std::size(kOptions); ++k) {
         options[k] = {kOptions[k].name, no_argument, nullptr,
@@ -77,19 +78,17 @@ Request parse(const SortProfile& profile, int argc, char** argv, int& status) {
         }
         // '?', with the messages GNU getopt itself gives.
         if (optopt >= kFirstOptionValue) {
-            status = usage_error(profile, "option '--", kOptions[optopt - kFirstOptionValue].name,
-                                 "' doesn't allow an argument");
-        } else if (optopt != 0) {
-            const char letter = static_cast<char>(optopt);
-            status = usage_error(profile, "invalid option -- '", std::string_view(&letter, 1), "'");
-        } else {
-            status = usage_error(profile, "unrecognized option '", argv[optind - 1], "'");
+            return usage_error(profile, "option '--", kOptions[optopt - kFirstOptionValue].name,
+                               "' doesn't allow an argument");
         }
-        return Request::usage_error;
+        if (optopt != 0) {
+            const char letter = static_cast<char>(optopt);
+            return usage_error(profile, "invalid option -- '", std::string_view(&letter, 1), "'");
+        }
+        return usage_error(profile, "unrecognized option '", argv[optind - 1], "'");
     }
     if (optind < argc) {
-        status = usage_error(profile, "extra operand '", argv[optind], "'");
-        return Request::usage_error;
+        return usage_error(profile, "extra operand '", argv[optind], "'");
     }
     return request;
 }
@@ -130,8 +129,7 @@ int run_command_line(const SortProfile& profile, int argc, char** argv) {
     if (argc < 2) {
         return run_dialogue(profile, Steps::untraced);
     }
-    int status = 0;
-    switch (parse(profile, argc, argv, status)) {
+    switch (parse(profile, argc, argv)) {
         case Request::dialogue:
             return run_dialogue(profile, Steps::untraced);
         case Request::trace:
@@ -141,9 +139,9 @@ int run_command_line(const SortProfile& profile, int argc, char** argv) {
         case Request::version:
             return write_version(profile);
         case Request::usage_error:
-            return status;
+            break;
     }
-    return status;
+    return 2;
 }
 
 }  // namespace sorters

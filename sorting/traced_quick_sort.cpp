@@ -3,9 +3,10 @@
 
 namespace sorters {
 
-// Only right ranges of two or more elements wait, each above the pivot that split it off, and the
-// waiting ranges, their pivots and the range being sorted never share a slot: k waiting ranges
-// take at least 3k of the count slots. Each is two ints, its first and last slot.
+// Only right ranges of two or more elements wait, each just above the pivot that split it off, and
+// the waiting ranges and their pivots never share a slot: k waiting ranges take at least 3k of the
+// count slots, so at most count / 3 wait. Each is two ints, its first and last slot; one range
+// more keeps the room from being empty.
 std::int64_t traced_quick_sort_room(std::int64_t count) {
     return 2 * (count / 3 + 1);
 }
