@@ -2,6 +2,7 @@
 a literal transcription of the routines below makes them (written here, independently of the
 programs' code), and its standard output and status are those of the same run without --trace."""
 
+import os
 import random
 import resource
 import unittest
@@ -190,6 +191,21 @@ class TraceFaults(unittest.TestCase):
                     result = run(program, stdin, setup=small_stack, args=["--trace"], stderr=full)
                     self.assertEqual((result.stdout, result.status),
                                      (expected(program, elements), 0))
+
+    def test_reader_of_the_trace_that_goes_away_ends_only_the_trace(self):
+        # Standard error's pipe has no reader from the start: the trace's first write fails, and
+        # the run still writes its whole result, with status 0, rather than dying of SIGPIPE.
+        elements = list(range(3000, 0, -1))
+        stdin = ("%d %s" % (len(elements), " ".join(map(str, elements)))).encode()
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = run(program, stdin, args=["--trace"], stderr=writer)
+                finally:
+                    os.close(writer)
+                self.assertEqual((result.stdout, result.status), (expected(program, elements), 0))
 
     @unittest.skipIf(SANITIZED or EMULATOR, "the limit leaves no room for a sanitizer or emulator")
     def test_room_that_cannot_be_had_is_reported_as_the_elements_are(self):
