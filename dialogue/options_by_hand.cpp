@@ -37,12 +37,13 @@ Parsed parse_options_by_hand(int argc, char** argv) {
             break;
         }
         if (argument.starts_with("--")) {
-            const std::string_view written = argument.substr(2, argument.find('=') - 2);
+            const std::string_view body = argument.substr(2);
+            const std::string_view written = body.substr(0, body.find('='));
             const std::size_t option = named_option(written);
             if (option == kOptionCount) {
                 return {Request::usage_error, "unrecognized option '", argument, "'"};
             }
-            if (written.size() + 2 < argument.size()) {
+            if (written.size() < body.size()) {
                 return {Request::usage_error, "option '--", kOptions[option].name,
                         "' doesn't allow an argument"};
             }

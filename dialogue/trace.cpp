@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "dialogue/console.h"
@@ -19,12 +20,14 @@ struct CallText {
     bool returns;
 };
 
+// In the order of SortCall.
 constexpr CallText kCallTexts[] = {
-    {"sift_down", 2, false},  // SortCall::sift_down
+    {"sift_down", 2, false},
     {"build_heap", 1, false},
     {"swap_root", 1, false},
     {"partition", 2, true},
 };
+static_assert(std::size(kCallTexts) == static_cast<std::size_t>(SortCall::partition) + 1);
 
 // The trace of one sort: the elements that every line shows, and whether standard error still
 // takes the lines.
@@ -34,8 +37,8 @@ struct Trace {
     bool alive;
 };
 
-// The longest call text: "partition(arr, " and ", " and ") -> " and ": " around three numbers of
-// at most 20 characters each.
+// Room for the longest call text, "partition(arr, " and ", " and ") -> " and ": " around three
+// numbers of at most 20 characters each: 84 bytes.
 constexpr std::size_t kLongestCall = 128;
 
 // Appends the decimal text of value at out and returns its end.
