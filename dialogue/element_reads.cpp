@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,12 +8,31 @@
 #include "dialogue/number_reader.h"
 #include "dialogue/output_buffer.h"
 #include "dialogue/prompt_counter.h"
+#include "machine/cpu.h"
+#include "machine/features.h"
 
 namespace sorters {
+
+namespace {
+
+using ReadTokens = std::size_t (*)(std::size_t&, int*, std::size_t);
+
+// The vector reader where the build and the processor have it; none elsewhere, where every
+// element takes the one-at-a-time path.
+ReadTokens choose_read_tokens() {
+#if SORTERS_HAVE_AVX2
+    return cpu_has_avx2() ? detail::read_tokens_avx2 : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+}  // namespace
 
 WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_number,
                           std::string_view before, std::string_view after) {
     using detail::console;
+    static const ReadTokens read_tokens = choose_read_tokens();
     if (console.output_error != 0) {
         return WriteResult::output_dead;
     }
@@ -23,10 +43,34 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
     // refills or flushes, and takes them up again after it.
     char* out = console.output + console.output_used;
     std::size_t at = console.input_begin;
-    for (std::int64_t k = 0; k < count; ++k) {
+    // Stores the current prompt; false when standard output is dead.
+    const auto write_prompt = [&prompt, &out] {
         detail::store_prompt(prompt, out);
         out += prompt.length;
-        if (!detail::flush_if_full(out)) {
+        return detail::flush_if_full(out);
+    };
+    std::int64_t k = 0;
+    while (k < count) {
+        if (read_tokens != nullptr && !console.input_failed) {
+            // The vector reader takes only tokens that are already buffered, so no read of
+            // theirs waits: their prompts are the same bytes written after the reads as before.
+            const auto wanted = static_cast<std::size_t>(
+                std::min<std::int64_t>(detail::kTokensPerCall, count - k));
+            const std::size_t read = read_tokens(at, slots + k, wanted);
+            for (std::size_t j = 0; j < read; ++j) {
+                if (!write_prompt()) {
+                    return WriteResult::output_dead;
+                }
+                detail::next_prompt(prompt);
+            }
+            k += static_cast<std::int64_t>(read);
+            if (read == wanted) {
+                continue;
+            }
+        }
+        // The next token is not a common buffered one, or there is no vector reader: one
+        // element at a time.
+        if (!write_prompt()) {
             return WriteResult::output_dead;
         }
         const std::size_t end = detail::read_buffered(at, slots[k]);
@@ -45,6 +89,7 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
             out = console.output + console.output_used;
         }
         detail::next_prompt(prompt);
+        ++k;
     }
     console.input_begin = at;
     console.output_used = static_cast<std::size_t>(out - console.output);

@@ -10,6 +10,7 @@
 #include "dialogue/console.h"
 #include "dialogue/console_state.h"
 #include "dialogue/number_text.h"
+#include "machine/features.h"
 
 namespace sorters::detail {
 
@@ -94,6 +95,22 @@ inline std::size_t read_buffered(std::size_t& at, int& value) {
     }
     return at == console.input_end ? 0 : read_short_token(at, value);
 }
+
+// The most tokens one call of the vector reader reads: enough that the call's start and its last
+// partial block are small against them, few enough that their places fit a small array
+// (bench/TUNING.md, "tokens per vector read").
+inline constexpr std::size_t kTokensPerCall = 64;
+
+#if SORTERS_HAVE_AVX2
+// Reads up to `wanted` (1 to kTokensPerCall) common tokens buffered from `at` into values, in
+// order: found 64 bytes at a time from masks of blanks, digits and signs, converted eight at once.
+// A common token is an optional sign and 1 to 10 digits (12 bytes at most, leading zeros
+// included) of a value in range, with white space after it that is already buffered. Stops before
+// the first other token, white space that runs to the end of the buffered bytes included, for the
+// general reader to take. Returns how many it read and moves `at` past the last; stores nothing
+// beyond them. Requires input not failed and cpu_has_avx2().
+std::size_t read_tokens_avx2(std::size_t& at, int* values, std::size_t wanted);
+#endif
 
 // The general reader at input_begin, for any token, cut by refills or not: skips white space,
 // refilling as needed, then reads the token, as read_int says.
