@@ -13,15 +13,15 @@
 
 namespace sorters {
 
-namespace {
+namespace detail {
 
-using ReadTokens = std::size_t (*)(std::size_t&, int*, std::size_t);
+namespace {
 
 // The vector reader where the build and the processor have it; none elsewhere, where every
 // element takes the one-at-a-time path.
-ReadTokens choose_read_tokens() {
+ReadTokens choose_element_reader() {
 #if SORTERS_HAVE_AVX2
-    return cpu_has_avx2() ? detail::read_tokens_avx2 : nullptr;
+    return cpu_has_avx2() ? read_tokens_avx2 : nullptr;
 #else
     return nullptr;
 #endif
@@ -29,10 +29,14 @@ ReadTokens choose_read_tokens() {
 
 }  // namespace
 
+ReadTokens element_reader = choose_element_reader();
+
+}  // namespace detail
+
 WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_number,
                           std::string_view before, std::string_view after) {
     using detail::console;
-    static const ReadTokens read_tokens = choose_read_tokens();
+    const detail::ReadTokens read_tokens = detail::element_reader;
     if (console.output_error != 0) {
         return WriteResult::output_dead;
     }
@@ -54,8 +58,8 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
         if (read_tokens != nullptr && !console.input_failed) {
             // The vector reader takes only tokens that are already buffered, so no read of
             // theirs waits: their prompts are the same bytes written after the reads as before.
-            const auto wanted = static_cast<std::size_t>(
-                std::min<std::int64_t>(detail::kTokensPerCall, count - k));
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::int64_t>(detail::kTokensPerCall, count - k));
             const std::size_t read = read_tokens(at, slots + k, wanted);
             for (std::size_t j = 0; j < read; ++j) {
                 if (!write_prompt()) {

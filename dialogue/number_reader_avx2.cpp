@@ -22,10 +22,10 @@ namespace {
 constexpr std::size_t kBlockBytes = 64;
 static_assert(kSlackBytes >= kBlockBytes, "a block is loaded from any buffered position");
 
-// The longest token of this path, sign included: its digits then fill at most the last 12 of 16
-// bytes, three groups of four. Longer ones (leading zeros make them) are the general reader's;
-// their digits may be misplaced, and they are rejected by their length.
-constexpr std::size_t kLongestToken = 12;
+// The longest token of this path, sign included: one vector half of 16 bytes. Longer ones
+// (leading zeros make them) are the general reader's; their digits would be misplaced, and they
+// are rejected by their length.
+constexpr std::size_t kLongestToken = 16;
 
 // Room for the positions one call finds: those of up to kTokensPerCall tokens, one more begun,
 // the 32 tokens at most that one block holds, and the eight places always written.
@@ -151,13 +151,14 @@ SORTERS_AVX2 __m256i texts(const std::uint32_t* begin, std::size_t j) {
 SORTERS_AVX2 __m256i four_digit_groups(__m256i text, __m256i lengths_less_16, int j) {
     // Byte k of a half takes byte k + length - 16 of the text: the token moves to the end, and
     // the bytes before it, whose index is negative, become zero.
-    const __m256i shift = _mm256_shuffle_epi8(lengths_less_16, _mm256_set1_epi8(static_cast<char>(4 * j)));
+    const __m256i shift =
+        _mm256_shuffle_epi8(lengths_less_16, _mm256_set1_epi8(static_cast<char>(4 * j)));
     const __m256i shuffles = _mm256_add_epi8(
-        shift, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3,
-                                4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        shift, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4,
+                                5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     const __m256i aligned = _mm256_shuffle_epi8(text, shuffles);
-    const __m256i digits = _mm256_and_si256(_mm256_sub_epi8(aligned, _mm256_set1_epi8('0')),
-                                            within(aligned, '0', 9));
+    const __m256i digits =
+        _mm256_and_si256(_mm256_sub_epi8(aligned, _mm256_set1_epi8('0')), within(aligned, '0', 9));
     const __m256i pairs = _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A));
     return _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));
 }
@@ -190,9 +191,8 @@ SORTERS_AVX2 std::size_t convert_eight(const std::uint32_t* begin, const std::ui
         _mm256_or_si256(_mm256_bslli_epi128(minus_signs(text_26), 8),
                         _mm256_bslli_epi128(minus_signs(text_37), 12)));
     const __m256i negative = _mm256_cmpgt_epi32(minus_bytes, _mm256_setzero_si256());
-    // Per half, four groups of four digits a token, the first of them zero. Packed to 16 bits and
-    // combined in pairs (madd), each token is its top eight digits (at most 9999, and at most 99
-    // when it has ten or fewer) and its low eight.
+    // Per half, four groups of four digits a token, each below 10^4. Packed to 16 bits and
+    // combined in pairs (madd), each token is its top eight digits and its low eight.
     const __m256i lengths = _mm256_sub_epi32(load32(end), load32(begin));
     const __m256i lengths_less_16 = _mm256_sub_epi32(lengths, _mm256_set1_epi32(16));
     const __m256i pack_01 = _mm256_packus_epi32(four_digit_groups(text_04, lengths_less_16, 0),
@@ -201,11 +201,12 @@ SORTERS_AVX2 std::size_t convert_eight(const std::uint32_t* begin, const std::ui
                                                 four_digit_groups(text_37, lengths_less_16, 3));
     const __m256i eights_01 = _mm256_madd_epi16(pack_01, _mm256_set1_epi32(0x00012710));
     const __m256i eights_23 = _mm256_madd_epi16(pack_23, _mm256_set1_epi32(0x00012710));
-    const __m256i top = _mm256_castps_si256(_mm256_shuffle_ps(
-        _mm256_castsi256_ps(eights_01), _mm256_castsi256_ps(eights_23), 0x88));
-    const __m256i bottom = _mm256_castps_si256(_mm256_shuffle_ps(
-        _mm256_castsi256_ps(eights_01), _mm256_castsi256_ps(eights_23), 0xDD));
-    // With top at most 21 the magnitude stays below 2^32; a larger top is out of range anyway.
+    const __m256i top = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(eights_01), _mm256_castsi256_ps(eights_23), 0x88));
+    const __m256i bottom = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(eights_01), _mm256_castsi256_ps(eights_23), 0xDD));
+    // With top at most 21 the magnitude stays below 2^32; a larger top is out of range anyway,
+    // and may wrap.
     const __m256i magnitude =
         _mm256_add_epi32(_mm256_mullo_epi32(top, _mm256_set1_epi32(100000000)), bottom);
     // In range: at most 2147483647, or 2147483648 when negative; unsigned compares made signed by
@@ -248,8 +249,8 @@ SORTERS_AVX2 std::size_t read_tokens_avx2(std::size_t& at, int* values, std::siz
             begins.at[taken + k] = begins.at[taken];
             ends.at[taken + k] = ends.at[taken];
         }
-        const std::size_t stored = convert_eight(begins.at.data() + taken, ends.at.data() + taken,
-                                                 values + taken, count);
+        const std::size_t stored =
+            convert_eight(begins.at.data() + taken, ends.at.data() + taken, values + taken, count);
         taken += stored;
         if (stored < count) {
             break;

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialogue/number_reader.h"
 #include "dialogue/number_text.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
@@ -134,6 +136,15 @@ class ConsoleOutput : public testing::Test {
         console_attach(fileno(input_), fileno(output_));
     }
 
+    // Makes text the whole input and starts the console afresh at its beginning.
+    void feed(const std::string& text) {
+        ASSERT_EQ(ftruncate(fileno(input_), 0), 0);
+        ASSERT_EQ(pwrite(fileno(input_), text.data(), text.size(), 0),
+                  static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(lseek(fileno(input_), 0, SEEK_SET), 0);
+        restart();
+    }
+
     std::string written() {
         std::string text(static_cast<std::size_t>(lseek(fileno(output_), 0, SEEK_END)), '\0');
         EXPECT_EQ(pread(fileno(output_), text.data(), text.size(), 0),
@@ -184,6 +195,153 @@ TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
         // The input is empty: no read may store anything.
         EXPECT_EQ(slots, std::vector<int>(slots.size(), 0x5a5a5a5a));
     }
+}
+
+// The tokens that leave the common path, or sit at its edges: signs alone or doubled, the
+// extremes and one past them, leading zeros up to and past the longest common token, digits run
+// into other bytes, bytes that are neither blank nor digit.
+constexpr std::string_view kOddTokens[] = {
+    "-",
+    "+",
+    "+-1",
+    "--2",
+    "-+3",
+    "-0",
+    "+0",
+    "+17",
+    "2147483647",
+    "-2147483648",
+    "2147483648",
+    "-2147483649",
+    "4294967296",
+    "9999999999",
+    "2199999999",
+    "2200000000",
+    "-2200000000",
+    "00000000001",
+    "-0000000001",
+    "000000000012",
+    "0000000000000000000042",
+    "99999999999",
+    "12abc",
+    "12-3",
+    "1+2",
+    "x",
+    "\xff",
+    std::string_view("\0", 1),
+    ",",
+    "0x1F",
+    "7.5",
+    "1e3",
+    "4300000000",
+    "00000000000000017",
+    "-0000000000000018",
+    "000000000000000019",
+};
+
+// What std::istringstream >> int leaves in `count` slots read one after the other from text,
+// kUntouched in those a failed stream no longer stores into.
+std::vector<int> stream_reads(const std::string& text, std::size_t count, int untouched) {
+    std::istringstream stream(text);
+    std::vector<int> slots(count, untouched);
+    for (int& slot : slots) {
+        stream >> slot;
+    }
+    return slots;
+}
+
+// Common tokens and blanks that fill exactly `bytes` bytes: a mix of lengths and signs, so that
+// the token after them starts at that offset of a 64-byte block.
+std::string filler(std::size_t bytes, std::mt19937& random) {
+    static const char* const kCommon[] = {
+        "7", "-3", "+5", "42", "-1234567", "2147483647", "-2147483648", "0", "123456789", "-99"};
+    std::string text;
+    while (text.size() < bytes) {
+        const std::size_t room = bytes - text.size();
+        const std::string token = kCommon[random() % std::size(kCommon)];
+        if (token.size() + 1 <= room) {
+            text += token + " \n\t"[random() % 3];
+        } else {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+// Each element reader there is on this machine: the one-at-a-time path, and the vector one where
+// the build and the processor have it.
+std::vector<std::pair<const char*, ReadTokens>> element_readers() {
+    std::vector<std::pair<const char*, ReadTokens>> readers = {{"scalar", nullptr}};
+#if SORTERS_HAVE_AVX2
+    if (cpu_has_avx2()) {
+        readers.emplace_back("avx2", read_tokens_avx2);
+    }
+#endif
+    return readers;
+}
+
+// Every odd token at every offset of the first three 64-byte blocks, followed by common tokens,
+// by white space that the input ends in, or by the end of input inside the token: each element
+// reader stores what the stream stores, and nothing once it has failed.
+TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
+    constexpr int kUntouched = 0x5a5a5a5a;
+    constexpr std::size_t kThreeBlocks = std::size_t{3} * 64;
+    const ReadTokens chosen = element_reader;
+    std::mt19937 random(20261226);
+    const char* const kAfter[] = {" 11 -22 +33 44444 -5 ", "\n", ""};
+    for (const auto& [name, reader] : element_readers()) {
+        element_reader = reader;
+        for (const std::string_view odd : kOddTokens) {
+            for (std::size_t offset = 0; offset < kThreeBlocks; ++offset) {
+                for (const char* after : kAfter) {
+                    const std::string text = filler(offset, random) + std::string(odd) + after;
+                    // Enough slots to read every token and to see reads after a failure.
+                    const std::size_t count = offset / 2 + 10;
+                    const std::vector<int> expected = stream_reads(text, count, kUntouched);
+                    feed(text);
+                    std::vector<int> slots(count, kUntouched);
+                    ASSERT_EQ(read_elements(slots.data(), static_cast<std::int64_t>(count), 0,
+                                            "arr[", "] = "),
+                              WriteResult::written);
+                    ASSERT_EQ(slots, expected)
+                        << name << " reader, offset " << offset << ", input \"" << text << "\"";
+                }
+            }
+        }
+    }
+    element_reader = chosen;
+}
+
+// Long runs of common tokens of every length, across many 64-byte blocks and many calls of a
+// many-token reader, with the input ending after the last token or inside it.
+TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
+    constexpr int kUntouched = 0x5a5a5a5a;
+    const ReadTokens chosen = element_reader;
+    std::vector<std::string> texts;
+    for (const bool ends_inside : {false, true}) {
+        std::string text;
+        for (const int number : edge_and_random_numbers(3000)) {
+            text += to_chars_text(number) + (number % 3 == 0 ? "\n" : " ");
+        }
+        if (ends_inside) {
+            text.pop_back();
+        }
+        texts.push_back(text);
+    }
+    for (const auto& [name, reader] : element_readers()) {
+        element_reader = reader;
+        for (const std::string& text : texts) {
+            const std::size_t count = edge_numbers().size() + 3000 + 2;
+            const std::vector<int> expected = stream_reads(text, count, kUntouched);
+            feed(text);
+            std::vector<int> slots(count, kUntouched);
+            ASSERT_EQ(
+                read_elements(slots.data(), static_cast<std::int64_t>(count), 0, "arr[", "] = "),
+                WriteResult::written);
+            EXPECT_EQ(slots, expected) << name << " reader";
+        }
+    }
+    element_reader = chosen;
 }
 
 #endif
