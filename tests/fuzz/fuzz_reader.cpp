@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the console, through real descriptors and 16-byte buffers so that
-// refills fall inside tokens. Holds every value and every failure of its reader, alone and in the
+// Feeds arbitrary bytes to the console, through real descriptors and small buffers (16 bytes,
+// or 100 for whole 64-byte blocks of the vector reader) so that refills fall inside tokens. Holds every value and every failure of its reader, alone and in the
 // element loop, to what std::istringstream >> int gives on the same bytes, and the text its writer
 // makes of the same bytes taken as ints to std::to_chars, prompts included.
 
