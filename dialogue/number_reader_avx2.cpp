@@ -27,9 +27,14 @@ static_assert(kSlackBytes >= kBlockBytes, "a block is loaded from any buffered p
 // are rejected by their length.
 constexpr std::size_t kLongestToken = 16;
 
+// How many places a block's mask of token ends or beginnings writes without a branch: as many as
+// a block of ten-digit numbers and their line ends holds, the most common input; a block of
+// shorter numbers loops for the rest (bench/TUNING.md, "places written a block").
+constexpr std::size_t kPlacesWritten = 6;
+
 // Room for the positions one call finds: those of up to kTokensPerCall tokens, one more begun,
-// the 32 tokens at most that one block holds, and the eight places always written.
-constexpr std::size_t kPositionSlots = kTokensPerCall + 1 + kBlockBytes / 2 + 8;
+// and the 32 tokens at most that one block holds.
+constexpr std::size_t kPositionSlots = kTokensPerCall + 1 + kBlockBytes / 2;
 
 // Places in the input buffer, in order: where tokens begin, or where they end. Entries from
 // `count` on hold nothing of meaning.
@@ -38,19 +43,19 @@ struct Positions {
     std::size_t count = 0;
 };
 
-// Appends base plus the place of each set bit of mask, lowest first. Eight are written always,
-// without a branch on how many there are; a block with more takes a loop for the rest.
+// Appends base plus the place of each set bit of mask, lowest first. kPlacesWritten are written
+// always, without a branch on how many there are; a block with more takes a loop for the rest.
 void append_positions(Positions& positions, std::uint64_t mask, std::size_t base) {
     std::uint32_t* out = positions.at.data() + positions.count;
     const auto total = static_cast<std::size_t>(std::popcount(mask));
     const auto position = [base](std::uint64_t bits) {
         return static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(bits)));
     };
-    for (std::size_t k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < kPlacesWritten; ++k) {
         out[k] = position(mask);
         mask &= mask - 1;
     }
-    for (std::size_t k = 8; k < total; ++k) {
+    for (std::size_t k = kPlacesWritten; k < total; ++k) {
         out[k] = position(mask);
         mask &= mask - 1;
     }
