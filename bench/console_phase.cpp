@@ -1,6 +1,8 @@
 // Times the element reads alone, as the dialogue makes them (a prompt, then one int, per element),
 // on each reader path the machine has: the paths read the same text in alternating rounds, and the
 // report gives each path's median time and the median of its per-round ratio to the first path.
+// Then the echo of the numbers read, the same write_numbers the dialogue makes, and its median
+// time: to compare two builds, run their console_phase one after the other, a few times each.
 // Standard output goes to /dev/null. A benchmark only; nothing here asserts a time.
 //
 // Usage: console_phase [rounds [count]]: 7 rounds of 10^7 random ints by default, written one a
@@ -90,6 +92,17 @@ int main(int argc, char** argv) {
             path.seconds.push_back(taken.count());
         }
     }
+    std::vector<double> echoes;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        if (write_numbers(slots.data(), count) != WriteResult::written ||
+            end_line() != WriteResult::written) {
+            std::fprintf(stderr, "the writes to /dev/null failed\n");
+            return 1;
+        }
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        echoes.push_back(taken.count());
+    }
     std::printf("element reads of %lld random ints, %d rounds\n", static_cast<long long>(count),
                 rounds);
     for (const Path& path : paths) {
@@ -100,5 +113,6 @@ int main(int argc, char** argv) {
         std::printf("  %-8s %8.1f ms  %.3f x %s\n", path.name, 1e3 * median(path.seconds),
                     median(ratios), paths[0].name);
     }
+    std::printf("echo of the same ints\n  %-8s %8.1f ms\n", "echo", 1e3 * median(echoes));
     return 0;
 }

@@ -28,6 +28,19 @@ using detail::console;
 
 namespace {
 
+// How many numbers ahead of the formatter the echo asks memory for: 1 KiB, far enough that a line
+// of a block larger than the caches arrives before the formatter reaches it
+// (bench/TUNING.md, "echo prefetch distance").
+constexpr std::int64_t kEchoAhead = 256;
+
+// Asks the cache for the line at `address`; a hint that changes nothing else, left out where the
+// compiler has no builtin for it.
+void prefetch([[maybe_unused]] const int* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#endif
+}
+
 // The outcome of the writes so far.
 WriteResult output_state() {
     return console.output_error == 0 ? WriteResult::written : WriteResult::output_dead;
@@ -64,6 +77,9 @@ WriteResult write_numbers(const int* numbers, std::int64_t count) {
     // Eight at a time while more than eight remain; the last number, which has no separator,
     // and the few before it one at a time.
     for (; k + 8 < count; k += 8) {
+        if (k + kEchoAhead < count) {
+            prefetch(numbers + k + kEchoAhead);
+        }
         out = format_eight(out, numbers + k);
         if (!flush_if_full(out)) {
             return WriteResult::output_dead;
