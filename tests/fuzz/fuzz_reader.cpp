@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the console, through real descriptors and small buffers (16 bytes,
-// or 100 for whole 64-byte blocks of the vector reader) so that refills fall inside tokens. Holds every value and every failure of its reader, alone and in the
-// element loop, to what std::istringstream >> int gives on the same bytes, and the text its writer
-// makes of the same bytes taken as ints to std::to_chars, prompts included.
+// Feeds arbitrary bytes to the console, through real descriptors and small buffers (16 bytes, or
+// 100 for whole 64-byte blocks of the vector reader) so that refills fall inside tokens. Holds
+// every value and every failure of its reader, alone and in the element loop, to what
+// std::istringstream >> int gives on the same bytes, and the text its writer makes of the same
+// bytes taken as ints to std::to_chars, prompts included.
 
 #include <sys/mman.h>
 #include <unistd.h>
