@@ -1,0 +1,22 @@
+#pragma once
+
+// A window for the tests on the array states quick_sort passes through. Only a build made with
+// SORTERS_OBSERVED has it; in every other build observe_change compiles to nothing.
+
+namespace sorters::detail {
+
+#if defined(SORTERS_OBSERVED)
+// Called, when set, after every partition call quick_sort makes and after every exchange made in
+// place of such calls: the points at which the literal recursion's array may have changed.
+extern void (*quick_sort_observer)();
+
+inline void observe_change() {
+    if (quick_sort_observer != nullptr) {
+        quick_sort_observer();
+    }
+}
+#else
+inline void observe_change() {}
+#endif
+
+}  // namespace sorters::detail
