@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "sorting/heap_sort.h"
+#include "sorting/observe.h"
+#include "sorting/ordered_scans.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
 
@@ -152,16 +154,74 @@ std::vector<int> runs(int n, std::mt19937& random) {
     return v;
 }
 
+std::vector<int> two_values(int n, std::mt19937& random) {
+    std::vector<int> v = uniform(n, random, 0, 1);
+    for (int& e : v) {
+        e = e == 0 ? -7 : 7;
+    }
+    return v;
+}
+
+std::vector<int> ten_values(int n, std::mt19937& random) {
+    return uniform(n, random, 0, 9);
+}
+
+// Descending with every value twice or more: a fall that is not strict.
+std::vector<int> descending_ties(int n, std::mt19937& random) {
+    std::vector<int> v = uniform(n, random, 0, n / 3);
+    std::sort(v.begin(), v.end(), [](int a, int b) { return a > b; });
+    return v;
+}
+
+// Ascending, with 1% of the slots (at least one pair) exchanged with a random other.
+std::vector<int> nearly_sorted(int n, std::mt19937& random) {
+    std::vector<int> v = ascending(n, random);
+    std::uniform_int_distribution<int> slot(0, std::max(0, n - 1));
+    for (int k = 0; k < std::max(1, n / 100) && n > 0; ++k) {
+        std::swap(v[static_cast<std::size_t>(slot(random))],
+                  v[static_cast<std::size_t>(slot(random))]);
+    }
+    return v;
+}
+
+// Ascending, then a tenth of the elements at random.
+std::vector<int> sorted_tail(int n, std::mt19937& random) {
+    std::vector<int> v = ascending(n - n / 10, random);
+    const std::vector<int> tail = any_int(n / 10, random);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+// Ascending runs of 20 random values each.
+std::vector<int> saw(int n, std::mt19937& random) {
+    std::vector<int> v = any_int(n, random);
+    for (std::size_t start = 0; start < v.size(); start += 20) {
+        std::sort(v.begin() + static_cast<std::ptrdiff_t>(start),
+                  v.begin() + static_cast<std::ptrdiff_t>(std::min(start + 20, v.size())));
+    }
+    return v;
+}
+
 struct NamedShape {
     const char* name;
     Shape make;
 };
 
 const NamedShape kShapes[] = {
-    {"any int", any_int},           {"few distinct", few_distinct},
-    {"int extremes", int_extremes}, {"ascending", ascending},
-    {"descending", descending},     {"all equal", all_equal},
-    {"organ pipe", organ_pipe},     {"runs", runs},
+    {"any int", any_int},
+    {"few distinct", few_distinct},
+    {"int extremes", int_extremes},
+    {"ascending", ascending},
+    {"descending", descending},
+    {"all equal", all_equal},
+    {"organ pipe", organ_pipe},
+    {"runs", runs},
+    {"two values", two_values},
+    {"ten values", ten_values},
+    {"descending ties", descending_ties},
+    {"nearly sorted", nearly_sorted},
+    {"sorted tail", sorted_tail},
+    {"saw", saw},
 };
 
 // Every length up to 300 reaches every tail of every block width; the longer ones let the queue of
@@ -277,6 +337,183 @@ TEST_P(OnEachPath, QuickSortMatchesTheLiteralRecursionOnLongQuadraticInputs) {
         std::vector<int> actual = start;
         quick_sort(actual.data(), 5, 5 + 5000 - 1);
         EXPECT_EQ(actual, expected) << shape.name;
+    }
+}
+
+#if defined(SORTERS_OBSERVED)
+
+// --- quick_sort's array states, call by call: what the literal recursion passes through. ---
+
+// The states of one run, each different from the one before it.
+using States = std::vector<std::vector<int>>;
+
+void record(States& states, const std::vector<int>& arr) {
+    if (states.empty() || states.back() != arr) {
+        states.push_back(arr);
+    }
+}
+
+// The literal recursion, its state recorded after every partition call. It takes the shorter
+// side first and loops over the longer one, as quick_sort does to bound its stack: of two disjoint
+// ranges, the order decides which one changes first.
+void literal_quick_sort(std::vector<int>& arr, int low, int high, States& states) {
+    while (low < high) {
+        const int p = literal_partition(arr.data(), low, high);
+        record(states, arr);
+        if (p - low < high - p) {
+            literal_quick_sort(arr, low, p - 1, states);
+            low = p + 1;
+        } else {
+            literal_quick_sort(arr, p + 1, high, states);
+            high = p - 1;
+        }
+    }
+}
+
+// Follows quick_sort through its observer: each state that differs from the one before must be
+// the next literal state.
+struct StateCheck {
+    const std::vector<int>* arr;
+    const States* expected;
+    std::size_t next;  // the number of expected states met so far
+    bool strayed;
+};
+
+// The check the observer, a plain function, reports to.
+StateCheck* current_check = nullptr;
+
+void check_state() {
+    StateCheck& check = *current_check;
+    const States& expected = *check.expected;
+    if (check.strayed || *check.arr == expected[check.next - 1]) {
+        return;
+    }
+    if (check.next < expected.size() && *check.arr == expected[check.next]) {
+        ++check.next;
+    } else {
+        check.strayed = true;
+    }
+}
+
+// Sorts arr[low..high] of start with quick_sort; returns "" when it passed through exactly the
+// literal states, else where it parted from them.
+std::string stray_from_literal_states(const std::vector<int>& start, int low, int high) {
+    std::vector<int> literal = start;
+    States expected;
+    record(expected, literal);
+    literal_quick_sort(literal, low, high, expected);
+
+    std::vector<int> arr = start;
+    StateCheck check{&arr, &expected, 1, false};
+    current_check = &check;
+    detail::quick_sort_observer = check_state;
+    quick_sort(arr.data(), low, high);
+    detail::quick_sort_observer = nullptr;
+    if (!check.strayed && check.next == expected.size() && arr == literal) {
+        return "";
+    }
+    return "parted after literal state " + std::to_string(check.next) + " of " +
+           std::to_string(expected.size());
+}
+
+TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStates) {
+    std::mt19937 random(7);
+    std::vector<int> all = lengths();
+    all.push_back(2500);
+    for (const NamedShape& shape : kShapes) {
+        for (int n : all) {
+            const int pad = 1 + n % 5;
+            const std::vector<int> start = padded(shape.make(n, random), pad);
+            ASSERT_EQ(stray_from_literal_states(start, pad, pad + n - 1), "")
+                << shape.name << " n=" << n;
+        }
+    }
+}
+
+// Each case stands at the edge of a shape whose calls quick_sort takes in bulk or skips, one
+// element away from a call that does change the array. The first call splits off one element (a
+// largest one at the end, or the smallest of a fall), so that the rest is the range quick_sort
+// looks at. A tie in a fall matters only where it meets the pivot, in the fall's lower half.
+TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
+    std::vector<int> falling(24);
+    for (int k = 0; k < 24; ++k) {
+        falling[static_cast<std::size_t>(k)] = 100 - 3 * k;
+    }
+    const auto with = [](std::vector<int> v, std::size_t slot, int value) {
+        v[slot] = value;
+        return v;
+    };
+    const auto then = [](std::vector<int> v, std::vector<int> more) {
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    std::vector<int> rising(20);
+    for (int k = 0; k < 20; ++k) {
+        rising[static_cast<std::size_t>(k)] = k;
+    }
+    const struct {
+        const char* name;
+        std::vector<int> elements;
+    } cases[] = {
+        {"strictly decreasing", falling},
+        {"decreasing with a tie in its lower half", with(falling, 16, falling[15])},
+        {"decreasing with a tie in its last pair", with(falling, 23, falling[22])},
+        {"decreasing with a tie in its first pair", with(falling, 1, falling[0])},
+        {"decreasing but for its last pair", with(falling, 23, falling[22] + 1)},
+        // The prefix's maximum 50 is met first at the slot of 50 in the run; 49 before it is one
+        // slot too far, and the call with pivot 49 moves the 50 of the prefix.
+        {"run from the first slot holding the prefix's maximum",
+         then({40, 10, 50, 20, 30, 5}, then(rising, {49, 50, 51, 1000}))},
+        {"run whose last element is below the prefix's maximum",
+         then({40, 10, 50, 20, 30, 5}, then(rising, {48, 49, 1000, 45}))},
+        {"run of ties at the prefix's maximum",
+         then({50, 10, 50, 5}, then(rising, {50, 50, 50, 1000}))},
+        {"prefix non-increasing", then({90, 90, 80, 70, 70}, then(rising, {75, 85, 95, 1000}))},
+        {"sorted but for its last pair", then(rising, {21, 20})},
+        {"sorted but for its first pair", then({1, 0}, rising)},
+        {"sorted with one equal pair", with(rising, 10, 9)},
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.elements.size());
+        const std::vector<int> start = padded(c.elements, 2);
+        ASSERT_EQ(stray_from_literal_states(start, 2, 2 + n - 1), "") << c.name;
+    }
+}
+
+#endif
+
+// Each path's scans against the plain loops, on runs broken at every slot, in ranges that start
+// and end at every offset of a block.
+TEST_P(OnEachPath, OrderedScansStopAtTheFirstBreak) {
+    using namespace detail;
+    std::mt19937 random(8);
+    for (int n = 1; n <= 90; ++n) {
+        for (int cut = 0; cut < n; ++cut) {
+            std::vector<int> up = ascending(n, random);
+            std::vector<int> down = descending(n, random);
+            up[static_cast<std::size_t>(cut)] = INT_MIN + cut % 2;
+            down[static_cast<std::size_t>(cut)] = INT_MAX - cut % 2;
+            if (cut % 3 == 0) {
+                up[static_cast<std::size_t>(n - 1 - cut)] = up[static_cast<std::size_t>(n - 1)];
+                down[static_cast<std::size_t>(cut / 2)] = down[static_cast<std::size_t>(cut)];
+            }
+            for (const std::vector<int>& elements : {up, down, any_int(n, random)}) {
+                const std::vector<int> arr = padded(elements, 1 + cut % 7);
+                const int* a = arr.data();
+                const std::int64_t low = 1 + cut % 7;
+                const std::int64_t high = low + n - 1;
+                ASSERT_EQ(rising_start(a, low, high), rising_start_scalar(a, low, high))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(rising_end(a, low, high), rising_end_scalar(a, low, high))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(strict_falling_end(a, low, high), strict_falling_end_scalar(a, low, high))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(falling_end(a, low, high), falling_end_scalar(a, low, high))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(range_max(a, low, high), range_max_scalar(a, low, high))
+                    << "n=" << n << " cut=" << cut;
+            }
+        }
     }
 }
 
