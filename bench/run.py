@@ -25,12 +25,10 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 
-# The kinds of input: uniform 32-bit values, ascending, descending, all equal, and few distinct
-# values.
-KINDS = ("random", "sorted", "reverse", "equal", "few")
-
-# The kinds on which a last-element quicksort splits off one element per partition.
-DEGENERATE_KINDS = ("sorted", "reverse", "equal")
+# The kinds of input: uniform 32-bit values; ascending, descending, all equal; few distinct values
+# and two; ascending then descending (organ pipe); ascending with 1% of the slots exchanged
+# (nearly); ascending then 100 random values (tail); ascending runs of 1000 random values (saw).
+KINDS = ("random", "sorted", "reverse", "equal", "few", "two", "organ", "nearly", "tail", "saw")
 
 # From 10^5, where start-up still shows, up to 10^7, where the heap no longer fits in any cache.
 DEFAULT_SIZES = (100_000, 1_000_000, 4_000_000, 10_000_000)
@@ -42,17 +40,28 @@ DEFAULT_RUNS = 5
 # split off one element per partition within every run of equal values.
 FEW_DISTINCT = 10
 
-# The plain form's literal partition on sorted, reverse or equal input took 4.8 s at 1e5 and
-# 19.6 s at 2e5 on the development machine (n^2 growth), so 1.4e5 is about the largest size that
-# finishes in about 10 s. With 10 distinct values the quadratic term is about a tenth of that:
-# 0.5 s at 1e5 and 8 s at 4e5.
+# The random values at the end of a tail input, and the length of a saw's ascending runs.
+TAIL_LENGTH = 100
+SAW_RUN = 1000
+
+# The share of a nearly sorted input's slots that are exchanged with a random other: one in 200
+# exchanges touches 1% of the slots.
+NEARLY_EXCHANGES_PER_SLOT = 1 / 200
+
+# The plain form's literal partition on sorted or reverse input took 4.8 s at 1e5 and 19.6 s at
+# 2e5 on the development machine (n^2 growth), so 1.4e5 is about the largest size that finishes in
+# about 10 s; it and the reference build stay quadratic on every kind but random. With 10
+# distinct values the quadratic term is about a tenth of that: 0.5 s at 1e5 and 8 s at 4e5.
 DEFAULT_PLAIN_QUADRATIC_CAP = 140_000
 DEFAULT_PLAIN_FEW_CAP = 400_000
 
-# The fast program skips the runs of a partition that change nothing, about twenty times faster
-# on the same inputs, so its caps reach four and five times further for about the same time.
-DEFAULT_QUADRATIC_CAP = 560_000
-DEFAULT_FEW_CAP = 2_000_000
+# The fast program skips the partition calls that change nothing, so it runs sorted, reverse,
+# equal, few, two and nearly sorted input at every size. An organ pipe stays quadratic for any
+# exact form (its states themselves differ in about 0.07 n^2 slots), and tail and saw input still
+# grow faster than n log n (bench/TUNING.md, "quicksorter: the kinds that stay slow"): those run up
+# to this cap.
+SLOW_KINDS = ("organ", "tail", "saw")
+DEFAULT_QUADRATIC_CAP = 1_000_000
 
 # The opt-in row (--huge): 10^8 random numbers, about 1.1 GB of text per input file. The plain
 # forms are left out there; they would take minutes a round.
@@ -61,8 +70,9 @@ HUGE_SIZE = 100_000_000
 # Fixed, so that reruns reuse the same input files and compare like with like.
 SEED = 20261222
 
-# Numbers generated and written per step: a 10^7 input never sits in memory as Python ints.
-CHUNK = 1 << 20
+# Numbers generated and written per step: a 10^7 input never sits in memory as Python ints. A
+# multiple of SAW_RUN.
+CHUNK = 1000 * SAW_RUN
 
 INT_MIN = -(2**31)
 INT_SPAN = 2**32
@@ -102,7 +112,7 @@ class Command:
     label: str
     argv: tuple[str, ...]
     numbers_only: bool  # reads the file without the leading count (sort)
-    quadratic: bool  # last-element quicksort: O(n^2) on sorted, reverse, equal and few input
+    quadratic: bool  # last-element quicksort: O(n^2) on ordered and few-valued input
     baseline: str | None  # label of the command its time is divided by
     program: bool  # one of the project's programs, so held to the memory budget
     plain: bool = False  # a -streams variant: the slow reference, capped lower and left out of --huge
@@ -172,15 +182,14 @@ def parse_args(argv: list[str]) -> argparse.Namespace:
     parser.add_argument("--huge", action="store_true",
                         help=f"also run random input of {HUGE_SIZE:.0e} numbers (slow; 2.2 GB of input files)")
     parser.add_argument("--quadratic-cap", type=parse_size, default=DEFAULT_QUADRATIC_CAP,
-                        help="largest n for quicksorter on sorted/reverse/equal input "
+                        help=f"largest n for quicksorter on {'/'.join(SLOW_KINDS)} input "
                              f"(default: {DEFAULT_QUADRATIC_CAP})")
-    parser.add_argument("--few-cap", type=parse_size, default=DEFAULT_FEW_CAP,
-                        help=f"largest n for quicksorter on few-distinct input (default: {DEFAULT_FEW_CAP})")
     parser.add_argument("--plain-quadratic-cap", type=parse_size, default=DEFAULT_PLAIN_QUADRATIC_CAP,
-                        help="the same for quicksorter-streams "
-                             f"(default: {DEFAULT_PLAIN_QUADRATIC_CAP})")
+                        help="largest n for quicksorter-streams and the reference quicksorter on "
+                             f"every kind but random and few (default: {DEFAULT_PLAIN_QUADRATIC_CAP})")
     parser.add_argument("--plain-few-cap", type=parse_size, default=DEFAULT_PLAIN_FEW_CAP,
-                        help=f"the same for quicksorter-streams (default: {DEFAULT_PLAIN_FEW_CAP})")
+                        help="the same on few-distinct input "
+                             f"(default: {DEFAULT_PLAIN_FEW_CAP})")
     parser.add_argument("--sort-parallel", type=int, default=None,
                         help="pass --parallel=N to sort (default: sort chooses its thread count)")
     parser.add_argument("--scratch", type=Path, default=REPO / "build" / "bench",
@@ -235,8 +244,17 @@ def build_commands(bin_dir: Path, plain: bool | None, sort_parallel: int | None,
 def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
     """Yields the n numbers of the kind in chunks of at most CHUNK; the same ones on every call."""
     rng = random.Random(f"{SEED}-{kind}-{n}")
-    step = INT_SPAN // n  # spreads sorted and reverse input over the whole 32-bit range
+    step = INT_SPAN // n  # spreads the ordered kinds over the whole 32-bit range
     distinct = [rng.randrange(INT_SPAN) + INT_MIN for _ in range(FEW_DISTINCT)]
+    if kind == "nearly":
+        # Exchanges reach across the whole input, so it is made whole, 4 bytes a number.
+        numbers = array("i", range(INT_MIN, INT_MIN + n * step, step))
+        for _ in range(max(1, round(n * NEARLY_EXCHANGES_PER_SLOT))):
+            a, b = rng.randrange(n), rng.randrange(n)
+            numbers[a], numbers[b] = numbers[b], numbers[a]
+        for start in range(0, n, CHUNK):
+            yield numbers[start:start + CHUNK]
+        return
     for start in range(0, n, CHUNK):
         count = min(CHUNK, n - start)
         if kind == "random":
@@ -248,8 +266,22 @@ def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
             yield range(top - start * step, top - (start + count) * step, -step)
         elif kind == "equal":
             yield [distinct[0]] * count
-        else:
+        elif kind == "few":
             yield rng.choices(distinct, k=count)
+        elif kind == "two":
+            yield rng.choices(distinct[:2], k=count)
+        elif kind == "organ":
+            yield [INT_MIN + 2 * step * min(k, n - 1 - k) for k in range(start, start + count)]
+        elif kind == "tail":
+            cut = max(0, n - TAIL_LENGTH)
+            yield [INT_MIN + k * step if k < cut else rng.randrange(INT_SPAN) + INT_MIN
+                   for k in range(start, start + count)]
+        else:  # saw
+            numbers = [rng.randrange(INT_SPAN) + INT_MIN for _ in range(count)]
+            # CHUNK is a multiple of SAW_RUN, so a run never straddles two chunks.
+            for run in range(0, count, SAW_RUN):
+                numbers[run:run + SAW_RUN] = sorted(numbers[run:run + SAW_RUN])
+            yield numbers
 
 
 def input_files(scratch: Path, kind: str, n: int) -> Inputs:
@@ -313,20 +345,36 @@ def is_skipped(command: Command, kind: str, n: int, args: argparse.Namespace) ->
         return False
     if command.plain:
         cap = args.plain_few_cap if kind == "few" else args.plain_quadratic_cap
+    elif kind in SLOW_KINDS:
+        cap = args.quadratic_cap
     else:
-        cap = args.few_cap if kind == "few" else args.quadratic_cap
+        return False
     return n > cap
 
 
-def measure_input(commands: list[Command], inputs: Inputs, runs: int) -> dict[str, Samples]:
-    """Runs the commands in `runs` alternating rounds; returns each one's samples by label."""
+def on_random(label: str) -> str:
+    """The label of a program's runs on random input of the same length, beside another kind."""
+    return f"{label} on random"
+
+
+def measure_input(commands: list[Command], inputs: Inputs, runs: int,
+                  random_inputs: Inputs | None) -> dict[str, Samples]:
+    """Runs the commands in `runs` alternating rounds; returns each one's samples by label.
+
+    Given random_inputs, each round also runs every fast program on them right after its own run,
+    under on_random(label), so that a kind is compared with random input side by side."""
     results = {command.label: Samples() for command in commands}
     for round_number in range(1, runs + 1):
         for command in commands:
             stdin_path = inputs.numbers_file if command.numbers_only else inputs.program_file
-            seconds, maxrss = run_once(command.argv, stdin_path)
-            results[command.label].seconds.append(seconds)
-            results[command.label].maxrss_kib.append(maxrss)
+            runs_of_round = [(command.label, stdin_path)]
+            if random_inputs is not None and command.program and not command.plain:
+                runs_of_round.append((on_random(command.label), random_inputs.program_file))
+            for label, path in runs_of_round:
+                seconds, maxrss = run_once(command.argv, path)
+                samples = results.setdefault(label, Samples())
+                samples.seconds.append(seconds)
+                samples.maxrss_kib.append(maxrss)
         print(f"    round {round_number}/{runs} done", file=sys.stderr, flush=True)
     return results
 
@@ -386,6 +434,24 @@ def ratio_table(measured: list[tuple[str, int, dict[str, Samples]]], commands: l
         cells = []
         for command in compared:
             ratio = paired_ratio(samples, command.label, command.baseline)
+            cells.append("skipped" if ratio is None else f"{ratio:.2f}")
+        lines.append(f"| {kind} | {n} | {' | '.join(cells)} |")
+    return "\n".join(lines)
+
+
+def random_table(measured: list[tuple[str, int, dict[str, Samples]]],
+                 commands: list[Command]) -> str:
+    """Returns the Markdown table of each fast program's time on a kind over its time on random
+    input of the same length, one row per input other than random."""
+    programs = [command.label for command in commands if command.program and not command.plain]
+    header = " | ".join(f"{label}: kind / random" for label in programs)
+    lines = [f"| kind | n | {header} |", "| --- | ---: |" + " ---: |" * len(programs)]
+    for kind, n, samples in measured:
+        if kind == "random":
+            continue
+        cells = []
+        for label in programs:
+            ratio = paired_ratio(samples, label, on_random(label))
             cells.append("skipped" if ratio is None else f"{ratio:.2f}")
         lines.append(f"| {kind} | {n} | {' | '.join(cells)} |")
     return "\n".join(lines)
@@ -470,13 +536,16 @@ def main(argv: list[str]) -> int:
         for n in sizes:
             inputs = input_files(args.scratch, kind, n)
             active = [c for c in commands if not is_skipped(c, kind, n, args)]
+            random_inputs = None if kind == "random" else input_files(args.scratch, "random", n)
             print(f"  measuring {kind} n={n}", file=sys.stderr, flush=True)
-            measured.append((kind, n, measure_input(active, inputs, args.runs)))
+            measured.append((kind, n, measure_input(active, inputs, args.runs, random_inputs)))
     rebuilt = binary_stamps(commands) != stamps_before
     report = "\n\n".join([
         f"# Benchmark: {args.runs} alternating rounds per input, binaries from {bin_dir}",
         "## Ratios (median of per-round time ratios, measured side by side)",
         ratio_table(measured, commands),
+        "## Against random input of the same length (median of per-round ratios, side by side)",
+        random_table(measured, commands),
         "## Median wall time and peak RSS",
         timing_table(measured, commands, floor_kib),
         f"Peak RSS is the child's ru_maxrss; \"≤\" marks figures within {FLOOR_MARGIN_KIB} KiB of "
