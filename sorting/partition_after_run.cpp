@@ -7,23 +7,11 @@
 
 namespace sorters::detail {
 
-namespace {
-
-// The shortest run worth a binary search: a shorter one costs the vector forms little to pass
-// (bench/TUNING.md, "quick_sort: runs worth a search").
-constexpr std::int64_t kLongRun = 64;
-
-}  // namespace
-
 int partition_after_run(int* arr, int low, int high, std::int64_t run_end,
                         std::int64_t* left_run_end) {
-    *left_run_end = std::int64_t{low} + 1;
-    if (run_end - low < kLongRun) {
-        return partition(arr, low, high);
-    }
     const int pivot = arr[high];
     const std::int64_t split = std::upper_bound(arr + low, arr + run_end, pivot) - arr;
-    *left_run_end = std::max(split, *left_run_end);
+    *left_run_end = std::max(split, std::int64_t{low} + 1);
     // With no element > pivot in the run, the steps from its end start as a call of their own.
     if (split == run_end) {
         return partition(arr, static_cast<int>(run_end), high);

@@ -40,18 +40,15 @@ namespace {
 
 // The shortest range worth the look for calls that change nothing: shorter ones cost little to
 // partition, and random input makes many of them (bench/TUNING.md, "quick_sort: shortest look").
-constexpr int kShortestLook = 16;
+constexpr int kShortestLook = 64;
 
-// quick_sort's loop over arr[low..high], given that arr[low..run_end - 1] is non-decreasing
-// (run_end > low). Recursing into the shorter side and looping over the longer one keeps the
-// stack at about log2(n) frames on any input; the two sides are disjoint, so the final array is
-// the same in either order.
-void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
+void sort_after_run(int* arr, int low, int high, std::int64_t run_end);
+
+// quick_sort's loop over arr[low..high], with no long sorted run known at its start. Recursing
+// into the shorter side and looping over the longer one keeps the stack at about log2(n) frames
+// on any input; the two sides are disjoint, so the final array is the same in either order.
+void sort_range(int* arr, int low, int high) {
     while (low < high) {
-        // Every call on a non-decreasing range changes nothing.
-        if (run_end > high) {
-            return;
-        }
         // A range of two is one partition, whose steps compare the two and exchange them when the
         // first is the greater, and two sides of at most one element that need no call. Random
         // input makes about n / 6 such ranges, worth sparing the call and the pass set up for
@@ -64,12 +61,47 @@ void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
             detail::observe_change();
             return;
         }
+        const int p = partition(arr, low, high);
+        detail::observe_change();
+        // Only a split that leaves one side of at most one element hints at order: sorted,
+        // reverse and equal runs make them, random input makes them rarely in long ranges.
+        const bool lopsided = std::min(p - low, high - p) <= 1;
+        if (p - low < high - p) {
+            sort_range(arr, low, p - 1);
+            low = p + 1;
+        } else {
+            sort_range(arr, p + 1, high);
+            high = p - 1;
+        }
+        if (high - low >= kShortestLook && lopsided) {
+            high = detail::ordered_rest(arr, low, high);
+            if (low < high) {
+                const std::int64_t run_end = detail::rising_end(arr, low, high) + 1;
+                if (run_end - low >= detail::kLongRun) {
+                    sort_after_run(arr, low, high, run_end);
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// quick_sort's loop over arr[low..high], given that arr[low..run_end - 1] is non-decreasing and
+// at least kLongRun long; a side whose run is shorter goes to sort_range.
+void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
+    while (low < high) {
+        // Every call on a non-decreasing range changes nothing.
+        if (run_end > high) {
+            return;
+        }
+        if (run_end - low < detail::kLongRun) {
+            sort_range(arr, low, high);
+            return;
+        }
         std::int64_t left_run_end = 0;
         const int p = detail::partition_after_run(arr, low, high, run_end, &left_run_end);
         detail::observe_change();
         const std::int64_t right_run_end = std::max(run_end, std::int64_t{p} + 2);
-        // Only a split that leaves one side of at most one element hints at order: sorted,
-        // reverse and equal runs make them, random input makes them rarely in long ranges.
         const bool lopsided = std::min(p - low, high - p) <= 1;
         if (p - low < high - p) {
             sort_after_run(arr, low, p - 1, left_run_end);
@@ -80,7 +112,7 @@ void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
             high = p - 1;
             run_end = left_run_end;
         }
-        if (lopsided && high - low >= kShortestLook) {
+        if (high - low >= kShortestLook && lopsided) {
             high = detail::ordered_rest(arr, low, high);
             if (run_end <= high) {
                 run_end = detail::rising_end(arr, run_end - 1, high) + 1;
