@@ -435,9 +435,13 @@ TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStates) {
 // largest one at the end, or the smallest of a fall), so that the rest is the range quick_sort
 // looks at. A tie in a fall matters only where it meets the pivot, in the fall's lower half.
 TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
-    std::vector<int> falling(24);
-    for (int k = 0; k < 24; ++k) {
-        falling[static_cast<std::size_t>(k)] = 100 - 3 * k;
+    // Longer than the shortest range quick_sort looks at.
+    constexpr int kLength = 100;
+    std::vector<int> falling(kLength);
+    std::vector<int> rising(kLength);  // with ties
+    for (int k = 0; k < kLength; ++k) {
+        falling[static_cast<std::size_t>(k)] = 1000 - 3 * k;
+        rising[static_cast<std::size_t>(k)] = k / 2;
     }
     const auto with = [](std::vector<int> v, std::size_t slot, int value) {
         v[slot] = value;
@@ -447,19 +451,15 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         v.insert(v.end(), more.begin(), more.end());
         return v;
     };
-    std::vector<int> rising(20);
-    for (int k = 0; k < 20; ++k) {
-        rising[static_cast<std::size_t>(k)] = k;
-    }
     const struct {
         const char* name;
         std::vector<int> elements;
     } cases[] = {
         {"strictly decreasing", falling},
-        {"decreasing with a tie in its lower half", with(falling, 16, falling[15])},
-        {"decreasing with a tie in its last pair", with(falling, 23, falling[22])},
+        {"decreasing with a tie in its lower half", with(falling, 80, falling[79])},
+        {"decreasing with a tie in its last pair", with(falling, 99, falling[98])},
         {"decreasing with a tie in its first pair", with(falling, 1, falling[0])},
-        {"decreasing but for its last pair", with(falling, 23, falling[22] + 1)},
+        {"decreasing but for its last pair", with(falling, 99, falling[98] + 1)},
         // The prefix's maximum 50 is met first at the slot of 50 in the run; 49 before it is one
         // slot too far, and the call with pivot 49 moves the 50 of the prefix.
         {"run from the first slot holding the prefix's maximum",
@@ -469,9 +469,13 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         {"run of ties at the prefix's maximum",
          then({50, 10, 50, 5}, then(rising, {50, 50, 50, 1000}))},
         {"prefix non-increasing", then({90, 90, 80, 70, 70}, then(rising, {75, 85, 95, 1000}))},
-        {"sorted but for its last pair", then(rising, {21, 20})},
+        {"sorted but for its last pair", then(rising, {51, 50})},
         {"sorted but for its first pair", then({1, 0}, rising)},
-        {"sorted with one equal pair", with(rising, 10, 9)},
+        {"sorted but for one element", with(rising, 10, 6)},
+        // A sorted run long enough to be split by binary search, its split at either end.
+        {"sorted run, then smaller elements", then(rising, {-1, 3, -2, 0})},
+        {"sorted run, then larger elements", then(rising, {60, 55, 70, 52})},
+        {"sorted run, then its own values", then(rising, {10, 10, 0, 49})},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());
