@@ -55,13 +55,12 @@ NEARLY_EXCHANGES_PER_SLOT = 1 / 200
 DEFAULT_PLAIN_QUADRATIC_CAP = 140_000
 DEFAULT_PLAIN_FEW_CAP = 400_000
 
-# The fast program skips the partition calls that change nothing, so it runs sorted, reverse,
-# equal, few, two and nearly sorted input at every size. An organ pipe stays quadratic for any
-# exact form (its states themselves differ in about 0.07 n^2 slots), and tail and saw input still
-# grow faster than n log n (bench/TUNING.md, "quicksorter: the kinds that stay slow"): those run up
-# to this cap.
-SLOW_KINDS = ("organ", "tail", "saw")
-DEFAULT_QUADRATIC_CAP = 1_000_000
+# The fast program takes the partition calls that change nothing in bulk or skips them, so it runs
+# every kind but one at every size. An organ pipe stays quadratic for any exact form: the literal
+# states themselves differ in about 0.07 n^2 slots (bench/TUNING.md, "quicksorter: organ pipe"),
+# 0.5 s at 1e5 and about 50 s at 1e6; it runs up to this cap.
+SLOW_KINDS = ("organ",)
+DEFAULT_QUADRATIC_CAP = 100_000
 
 # The opt-in row (--huge): 10^8 random numbers, about 1.1 GB of text per input file. The plain
 # forms are left out there; they would take minutes a round.
