@@ -28,3 +28,11 @@
 #else
 #define SORTERS_HAVE_AVX2 0
 #endif
+
+// Forces a helper into its caller. A generic helper forced into a function compiled for a vector
+// instruction set is compiled under that set, and so are the calls it makes that get inlined.
+#if defined(__GNUC__) || defined(__clang__)
+#define SORTERS_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define SORTERS_ALWAYS_INLINE inline
+#endif

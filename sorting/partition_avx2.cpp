@@ -108,31 +108,26 @@ SORTERS_AVX2 inline unsigned lower_lanes(__m256i greater) {
            ((1U << kLanes) - 1);
 }
 
-// As end_of_run in the SSE2 form, 8 lanes a block: the end s >= j of the run from slot j whose
-// elements are all > pivot (greater) or all <= pivot (!greater), with either the 8 from s leaving
-// it or fewer than 8 slots left before end.
-SORTERS_AVX2 std::int64_t end_of_run(const int* arr, std::int64_t j, std::int64_t end,
-                                     __m256i pivot, bool greater) {
+// The end s >= j of the run from slot j whose elements are all > pivot (greater) or all <= pivot
+// (!greater), 8 lanes a block: either the 8 from s leave the run or fewer than 8 slots are left
+// before end, kRunStep elements a wide step.
+SORTERS_AVX2 std::int64_t end_of_run_avx2(const int* arr, std::int64_t j, std::int64_t end,
+                                          __m256i pivot, bool greater) {
     // A lane is off the run when its comparison differs from the run's.
     const __m256i run = _mm256_set1_epi32(greater ? -1 : 0);
     const auto off_run = [&](std::int64_t slot) SORTERS_AVX2 {
         return _mm256_xor_si256(_mm256_cmpgt_epi32(load(arr + slot), pivot), run);
     };
-    for (; j + kRunStep <= end; j += kRunStep) {
-        const __m256i off =
-            _mm256_or_si256(_mm256_or_si256(off_run(j), off_run(j + kLanes)),
-                            _mm256_or_si256(off_run(j + 2 * kLanes), off_run(j + 3 * kLanes)));
-        if (_mm256_testz_si256(off, off) == 0) {
-            break;
+    const auto on_run = [&](std::int64_t slot, std::int64_t width) SORTERS_AVX2 {
+        __m256i off = off_run(slot);
+        if (width == kRunStep) {
+            off = _mm256_or_si256(
+                _mm256_or_si256(off, off_run(slot + kLanes)),
+                _mm256_or_si256(off_run(slot + 2 * kLanes), off_run(slot + 3 * kLanes)));
         }
-    }
-    for (; j + kLanes <= end; j += kLanes) {
-        const __m256i off = off_run(j);
-        if (_mm256_testz_si256(off, off) == 0) {
-            break;
-        }
-    }
-    return j;
+        return _mm256_testz_si256(off, off) != 0;
+    };
+    return end_of_run<kRunStep, kLanes>(j, end, on_run);
 }
 
 // Makes the steps from slot j in blocks of 8, given that the elements > pivot in arr[i+1..j-1]
@@ -203,8 +198,8 @@ SORTERS_AVX2 std::int64_t short_range_steps(int* arr, std::int64_t j, std::int64
 SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // The runs that change nothing are skipped as in the SSE2 form; a block that mixes elements
     // on both sides of the pivot goes at once when no element > pivot lies behind it, as does a
-    // whole range of 3 to 9, by eight once the queue is long enough, and by the literal steps one
-    // by one in between.
+    // whole range of 3 to 8 (bench/TUNING.md, "AVX2 block with no queue"), by eight once the queue
+    // is long enough, and by the literal steps one by one in between.
     const int pivot = arr[high];
     const __m256i pivots = _mm256_set1_epi32(pivot);
     const __m256i ones = _mm256_set1_epi32(-1);
@@ -218,17 +213,22 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     while (j + kLanes <= end) {
         const __m256i block = load(arr + j);
         const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
-        if (i + 1 == j && _mm256_testz_si256(greater, greater) != 0) {
-            j = end_of_run(arr, j, end, pivots, false);
+        // The elements > pivot behind slot j, arr[i+1..j-1], are the queue of steps_by_eight.
+        const bool no_queue = i + 1 == j;
+        const bool long_queue = j - i - 1 >= kLanes;
+        const bool all_le = _mm256_testz_si256(greater, greater) != 0;
+        const bool all_gt = _mm256_testc_si256(greater, ones) != 0;
+        if (no_queue && all_le) {
+            j = end_of_run_avx2(arr, j, end, pivots, false);
             i = j - 1;
-        } else if (i + 1 == j && _mm256_testc_si256(greater, ones) == 0) {
+        } else if (no_queue && !all_gt) {
             const unsigned lower = lower_lanes(greater);
             store(arr + j, fresh_order(block, lower));
             i += std::popcount(lower);
             j += kLanes;
-        } else if (_mm256_testc_si256(greater, ones) != 0) {
-            j = end_of_run(arr, j, end, pivots, true);
-        } else if (j - i - 1 >= kLanes) {
+        } else if (all_gt) {
+            j = end_of_run_avx2(arr, j, end, pivots, true);
+        } else if (long_queue) {
             steps_by_eight(arr, i, j, end, pivots);
         } else {
             for (const std::int64_t stop = j + kLanes; j < stop; ++j) {

@@ -48,6 +48,24 @@ inline std::int64_t partition_step(int* arr, std::int64_t i, std::int64_t j, int
     return i + le;
 }
 
+// The end s >= j of a run of steps that change nothing, from slot j: on_run(slot, width) tells
+// whether the width elements from slot all belong to the run, for width `wide` and `narrow` (one
+// vector compare, or a few). The run covers arr[j..s-1], and either the narrow elements from s
+// leave it or fewer than narrow slots are left before end. Wide steps cover a long run at the
+// speed of the loads, narrow ones find its end. Forced into the caller, so that a vector form's
+// on_run is compiled, and inlined, under that form's instruction set.
+template <std::int64_t wide, std::int64_t narrow, typename OnRun>
+SORTERS_ALWAYS_INLINE std::int64_t end_of_run(std::int64_t j, std::int64_t end, OnRun on_run) {
+    static_assert(wide % narrow == 0, "the narrow steps continue where the wide ones stop");
+    while (j + wide <= end && on_run(j, wide)) {
+        j += wide;
+    }
+    while (j + narrow <= end && on_run(j, narrow)) {
+        j += narrow;
+    }
+    return j;
+}
+
 // Takes the literal steps from slot j to high - 1, given i, the last slot of the left side so far
 // (i < j), then puts the pivot after the left side and returns its slot: the end of every form.
 inline int finish_partition(int* arr, std::int64_t i, std::int64_t j, int high) {

@@ -34,27 +34,21 @@ template <typename Kind>
 int partition_by_runs(int* arr, int low, int high, Kind kind) {
     const int pivot = arr[high];
     const std::int64_t end = high;
-    // The end s >= j of the run of the given kind from slot j, looking only at whole quarter
-    // blocks before end: the run covers arr[j..s-1], and either the 4 from s leave it or fewer
-    // than 4 slots are left before end.
-    const auto end_of_run = [&](std::int64_t j, RunKind run) {
-        while (j + kRunBlock <= end && kind(j, kRunBlock) == run) {
-            j += kRunBlock;
-        }
-        while (j + kQuarterBlock <= end && kind(j, kQuarterBlock) == run) {
-            j += kQuarterBlock;
-        }
-        return j;
+    // The end of the run of the given kind from slot j, looking only at whole quarter blocks.
+    const auto end_of = [&](std::int64_t from, RunKind run) {
+        return end_of_run<kRunBlock, kQuarterBlock>(
+            from, end,
+            [&](std::int64_t slot, std::int64_t width) { return kind(slot, width) == run; });
     };
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
     while (j + kRunBlock <= end) {
         const RunKind block = kind(j, kRunBlock);
         if (block == RunKind::all_le && i + 1 == j) {
-            j = end_of_run(j, RunKind::all_le);
+            j = end_of(j, RunKind::all_le);
             i = j - 1;
         } else if (block == RunKind::all_gt) {
-            j = end_of_run(j, RunKind::all_gt);
+            j = end_of(j, RunKind::all_gt);
         } else {
             for (const std::int64_t stop = j + kRunBlock; j < stop; ++j) {
                 i = partition_step(arr, i, j, pivot);
