@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "machine/huge_pages.h"
 #include "sorting/exchange.h"
 #include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
@@ -149,9 +146,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The size of a transparent huge page on x86-64 Linux.
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-
 // A block of at least `slots` ints on whole huge pages where the kernel grants them, as the
 // programs' own block is: without them a large heap's sifts wait on address translations, and the
 // times measure those instead. Advised before the first touch, which is when the pages are chosen.
@@ -159,9 +153,7 @@ int* obtain_bench_block(std::size_t slots) {
     const std::size_t bytes =
         (slots * sizeof(int) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     void* block = ::operator new[](bytes, std::align_val_t{kHugePageBytes});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    static_cast<void>(madvise(block, bytes, MADV_HUGEPAGE));
-#endif
+    advise_huge_pages(block, bytes);
     return static_cast<int*>(block);
 }
 
