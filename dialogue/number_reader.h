@@ -33,8 +33,9 @@ inline bool is_sign(char c) {
 // The fast reader of the common token at input[at]: a sign or none, 1 to 10 digits, a value in
 // range, and a byte after it that is already buffered. Reads it into value and returns where it
 // ends; returns 0, having stored nothing, for every other token, which read_token then reads.
-// Eight bytes at a time, as little-endian words: on other machines it always declines. Positions
-// go in and out by value, so that the caller's cursor can stay in a register.
+// Eight bytes at a time, as little-endian words (SWAR digit parsing: see number_text.h): on other
+// machines it always declines. Positions go in and out by value, so that the caller's cursor can
+// stay in a register.
 inline std::size_t read_short_token(std::size_t at, int& value) {
     if constexpr (std::endian::native != std::endian::little) {
         return 0;

@@ -14,6 +14,23 @@ namespace sorters::detail {
 
 namespace {
 
+// x / 10^8 and x / 10^4 as (x * magic) >> shift, with the constants compilers use for a uint32
+// (the Granlund-Montgomery division by a constant; see divides_exactly).
+constexpr std::uint32_t kBy1e8 = 0x55E63B89U;
+constexpr int kBy1e8Shift = 57;
+static_assert(divides_exactly(kBy1e8, kBy1e8Shift, 100000000, UINT32_MAX));
+constexpr std::uint32_t kBy1e4 = 0xD1B71759U;
+constexpr int kBy1e4Shift = 45;
+static_assert(divides_exactly(kBy1e4, kBy1e4Shift, 10000, UINT32_MAX));
+
+// p / 10 for p below 100 and x / 100 for x below 10^4, as the high half of a 16-bit lane's
+// product, shifted: (p * 6554) >> 16 and (x * 5243) >> 19.
+constexpr std::uint16_t kBy10 = 6554;
+static_assert(divides_exactly(kBy10, 16, 10, 99));
+constexpr std::uint16_t kBy100 = 5243;
+constexpr int kBy100Shift = 19;
+static_assert(divides_exactly(kBy100, kBy100Shift, 100, 9999));
+
 // Divides the unsigned 32-bit lanes of x by the constant that `magic` and `shift` stand for, as a
 // compiler divides one uint32: the high part of a 64-bit product, shifted. AVX2 multiplies only
 // the even lanes to 64 bits, so the odd ones are moved down, multiplied and moved back.
@@ -26,9 +43,9 @@ SORTERS_AVX2 __m256i divide(__m256i x, std::uint32_t magic, int shift) {
 }
 
 // The digits of the pairs in the 16-bit lanes of p (each below 100), as two bytes '0'..'9' a
-// lane, tens first. p / 10 is (p * 6554) >> 16 for every p below 100.
+// lane, tens first.
 SORTERS_AVX2 __m256i pair_digits(__m256i p) {
-    const __m256i tens = _mm256_mulhi_epu16(p, _mm256_set1_epi16(6554));
+    const __m256i tens = _mm256_mulhi_epu16(p, _mm256_set1_epi16(static_cast<short>(kBy10)));
     const __m256i units = _mm256_sub_epi16(p, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
     return _mm256_or_si256(_mm256_or_si256(tens, _mm256_slli_epi16(units, 8)),
                            _mm256_set1_epi16(0x3030));
@@ -85,18 +102,17 @@ SORTERS_AVX2 char* format_eight_avx2(char* out, const int* numbers) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers));
     // The magnitude of INT_MIN is 2^31, which the unsigned lanes hold.
     const __m256i magnitudes = _mm256_abs_epi32(values);
-    // x / 10^8 and x / 10^4 with the constants compilers use for uint32.
-    const __m256i top = divide(magnitudes, 0x55E63B89U, 57);
+    const __m256i top = divide(magnitudes, kBy1e8, kBy1e8Shift);
     const __m256i low =
         _mm256_sub_epi32(magnitudes, _mm256_mullo_epi32(top, _mm256_set1_epi32(100000000)));
-    const __m256i high_four = divide(low, 0xD1B71759U, 45);
+    const __m256i high_four = divide(low, kBy1e4, kBy1e4Shift);
     const __m256i low_four =
         _mm256_sub_epi32(low, _mm256_mullo_epi32(high_four, _mm256_set1_epi32(10000)));
     // Each 32-bit lane: the first four digits' value in its low half, the last four's in its high.
     const __m256i fours = _mm256_or_si256(high_four, _mm256_slli_epi32(low_four, 16));
-    // x / 100 is (x * 5243) >> 19 for every x below 10^4.
-    const __m256i hundreds =
-        _mm256_srli_epi16(_mm256_mulhi_epu16(fours, _mm256_set1_epi16(5243)), 3);
+    // The high half of the product, shifted by the rest of kBy100Shift.
+    const __m256i hundreds = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(fours, _mm256_set1_epi16(static_cast<short>(kBy100))), kBy100Shift - 16);
     const __m256i rest =
         _mm256_sub_epi16(fours, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100)));
     // Interleaved, the pairs of one number follow each other: the eight low digits of a number in
