@@ -90,6 +90,21 @@ constexpr std::uint64_t eight_digits(std::uint64_t word) {
     return (((word & kLanes) * kHundreds) + (((word >> 16) & kLanes) * kUnits)) >> 32;
 }
 
+// With all digits nine every lane holds its largest value, and no product leaves its lane; each
+// step is then linear in the digits, so the value of each single digit in each place, checked
+// here, gives the value of every eight.
+static_assert(eight_digits(text_word("99999999") ^ kZeroBytes) == 99999999);
+static_assert(eight_digits(text_word("10000000") ^ kZeroBytes) == 10000000);
+static_assert(eight_digits(text_word("01000000") ^ kZeroBytes) == 1000000);
+static_assert(eight_digits(text_word("00100000") ^ kZeroBytes) == 100000);
+static_assert(eight_digits(text_word("00010000") ^ kZeroBytes) == 10000);
+static_assert(eight_digits(text_word("00001000") ^ kZeroBytes) == 1000);
+static_assert(eight_digits(text_word("00000100") ^ kZeroBytes) == 100);
+static_assert(eight_digits(text_word("00000010") ^ kZeroBytes) == 10);
+static_assert(eight_digits(text_word("00000001") ^ kZeroBytes) == 1);
+// Fewer digits, shifted up as the reader shifts them: "123" is 123.
+static_assert(eight_digits((text_word("123\0\0\0\0\0") ^ kZeroBytes) << 40) == 123);
+
 // For each bit width w - 1 of a magnitude, a constant whose sum with the magnitude has the
 // magnitude's count of digits in its upper 32 bits: the count for the smallest magnitude of that
 // width, plus one carried in when the magnitude reaches the next power of ten.
@@ -106,21 +121,6 @@ constexpr std::array<std::uint64_t, 32> make_digit_counts() {
     }
     return table;
 }
-
-// With all digits nine every lane holds its largest value, and no product leaves its lane; each
-// step is then linear in the digits, so the value of each single digit in each place, checked
-// here, gives the value of every eight.
-static_assert(eight_digits(text_word("99999999") ^ kZeroBytes) == 99999999);
-static_assert(eight_digits(text_word("10000000") ^ kZeroBytes) == 10000000);
-static_assert(eight_digits(text_word("01000000") ^ kZeroBytes) == 1000000);
-static_assert(eight_digits(text_word("00100000") ^ kZeroBytes) == 100000);
-static_assert(eight_digits(text_word("00010000") ^ kZeroBytes) == 10000);
-static_assert(eight_digits(text_word("00001000") ^ kZeroBytes) == 1000);
-static_assert(eight_digits(text_word("00000100") ^ kZeroBytes) == 100);
-static_assert(eight_digits(text_word("00000010") ^ kZeroBytes) == 10);
-static_assert(eight_digits(text_word("00000001") ^ kZeroBytes) == 1);
-// Fewer digits, shifted up as the reader shifts them: "123" is 123.
-static_assert(eight_digits((text_word("123\0\0\0\0\0") ^ kZeroBytes) << 40) == 123);
 
 // The digit count of Kendall Willets, as Daniel Lemire describes it ("Computing the number of
 // digits of an integer even faster", 2021): one table row a bit width, one addition.
