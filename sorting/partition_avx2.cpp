@@ -108,6 +108,16 @@ SORTERS_AVX2 inline unsigned lower_lanes(__m256i greater) {
            ((1U << kLanes) - 1);
 }
 
+// Whether every lane of a comparison with the pivot, `greater`, found its element <= pivot.
+SORTERS_AVX2 inline bool all_le(__m256i greater) {
+    return _mm256_testz_si256(greater, greater) != 0;
+}
+
+// Whether every lane of `greater` found its element > pivot.
+SORTERS_AVX2 inline bool all_gt(__m256i greater) {
+    return _mm256_testc_si256(greater, _mm256_set1_epi32(-1)) != 0;
+}
+
 // The end s >= j of the run from slot j whose elements are all > pivot (greater) or all <= pivot
 // (!greater), 8 lanes a block: either the 8 from s leave the run or fewer than 8 slots are left
 // before end, kRunStep elements a wide step.
@@ -147,12 +157,11 @@ SORTERS_AVX2 std::int64_t end_of_run_avx2(const int* arr, std::int64_t j, std::i
 SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std::int64_t end,
                                  __m256i pivots) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i ones = _mm256_set1_epi32(-1);
     __m256i front = load(arr + i + 1);
     for (; j + kLanes <= end; j += kLanes) {
         const __m256i block = load(arr + j);
         const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
-        if (_mm256_testc_si256(greater, ones) != 0) {
+        if (all_gt(greater)) {
             return;
         }
         const unsigned lower = lower_lanes(greater);
@@ -202,7 +211,6 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // is long enough, and by the literal steps one by one in between.
     const int pivot = arr[high];
     const __m256i pivots = _mm256_set1_epi32(pivot);
-    const __m256i ones = _mm256_set1_epi32(-1);
     const std::int64_t end = high;
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
@@ -215,20 +223,17 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
         const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
         // The elements > pivot behind slot j, arr[i+1..j-1], are the queue of steps_by_eight.
         const bool no_queue = i + 1 == j;
-        const bool long_queue = j - i - 1 >= kLanes;
-        const bool all_le = _mm256_testz_si256(greater, greater) != 0;
-        const bool all_gt = _mm256_testc_si256(greater, ones) != 0;
-        if (no_queue && all_le) {
+        if (no_queue && all_le(greater)) {
             j = end_of_run_avx2(arr, j, end, pivots, false);
             i = j - 1;
-        } else if (no_queue && !all_gt) {
+        } else if (no_queue && !all_gt(greater)) {
             const unsigned lower = lower_lanes(greater);
             store(arr + j, fresh_order(block, lower));
             i += std::popcount(lower);
             j += kLanes;
-        } else if (all_gt) {
+        } else if (all_gt(greater)) {
             j = end_of_run_avx2(arr, j, end, pivots, true);
-        } else if (long_queue) {
+        } else if (j - i - 1 >= kLanes) {
             steps_by_eight(arr, i, j, end, pivots);
         } else {
             for (const std::int64_t stop = j + kLanes; j < stop; ++j) {
