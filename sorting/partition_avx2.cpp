@@ -108,7 +108,9 @@ SORTERS_AVX2 inline unsigned lower_lanes(__m256i greater) {
            ((1U << kLanes) - 1);
 }
 
-// Whether every lane of a comparison with the pivot, `greater`, found its element <= pivot.
+// Whether every lane of a comparison with the pivot, `greater`, found its element <= pivot. The
+// loop tests it and all_gt where it branches, not as bools made ahead, which compilers keep in
+// registers (bench/TUNING.md, "AVX2 loop predicates").
 SORTERS_AVX2 inline bool all_le(__m256i greater) {
     return _mm256_testz_si256(greater, greater) != 0;
 }
