@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.h"
-#include "dialogue/number_reader.h"
+#include "console/console.h"
+#include "console/number_reader.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/options.h"
 

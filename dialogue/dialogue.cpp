@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "dialogue/element_storage.h"
 #include "dialogue/print_array.h"
 #include "dialogue/trace.h"

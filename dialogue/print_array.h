@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 
 namespace sorters {
 

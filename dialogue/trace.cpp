@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "sorting/traced_sort.h"
 
 namespace sorters {

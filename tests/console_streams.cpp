@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 
 namespace sorters {
 

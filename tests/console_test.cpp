@@ -1,4 +1,4 @@
-#include "dialogue/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/number_reader.h"
-#include "dialogue/number_text.h"
+#include "console/number_reader.h"
+#include "console/number_text.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
 

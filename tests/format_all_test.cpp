@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogue/number_text.h"
+#include "console/number_text.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
 

@@ -9,7 +9,7 @@ import re
 import unittest
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
-FOLDERS = ("apps", "bench", "dialogue", "machine", "sorting", "tests")
+FOLDERS = ("apps", "bench", "console", "dialogue", "machine", "sorting", "tests")
 POINTER = re.compile(r'bench/TUNING\.md,\s+"([^"]+)"')
 
 

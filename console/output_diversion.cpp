@@ -1,8 +1,8 @@
 #include <csignal>
 
-#include "dialogue/console.h"
-#include "dialogue/console_io.h"
-#include "dialogue/console_state.h"
+#include "console/console.h"
+#include "console/console_io.h"
+#include "console/console_state.h"
 
 namespace sorters {
 

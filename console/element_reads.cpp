@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue/console.h"
-#include "dialogue/console_state.h"
-#include "dialogue/number_reader.h"
-#include "dialogue/output_buffer.h"
-#include "dialogue/prompt_counter.h"
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/number_reader.h"
+#include "console/output_buffer.h"
+#include "console/prompt_counter.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
 

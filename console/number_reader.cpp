@@ -1,4 +1,4 @@
-#include "dialogue/number_reader.h"
+#include "console/number_reader.h"
 
 #include <charconv>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dialogue/console.h"
-#include "dialogue/console_io.h"
-#include "dialogue/console_state.h"
+#include "console/console.h"
+#include "console/console_io.h"
+#include "console/console_state.h"
 
 namespace sorters {
 

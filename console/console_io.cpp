@@ -1,11 +1,11 @@
-#include "dialogue/console_io.h"
+#include "console/console_io.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 
-#include "dialogue/console.h"
-#include "dialogue/console_state.h"
+#include "console/console.h"
+#include "console/console_state.h"
 
 #if defined(_WIN32)
 #include <io.h>

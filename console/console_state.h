@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "dialogue/console.h"
-#include "dialogue/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 
 #ifndef CONSOLE_BUFFER_BYTES
 // Large enough that a pipe is drained and filled in a few system calls per megabyte; small

@@ -1,4 +1,4 @@
-#include "dialogue/number_reader.h"
+#include "console/number_reader.h"
 
 #if !SORTERS_HAVE_AVX2
 #error "number_reader_avx2.cpp is listed only for builds that compile AVX2"
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/console_state.h"
+#include "console/console_state.h"
 
 namespace sorters::detail {
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "dialogue/console_io.h"
-#include "dialogue/console_state.h"
+#include "console/console_io.h"
+#include "console/console_state.h"
 
 namespace sorters::detail {
 

@@ -1,4 +1,4 @@
-#include "dialogue/number_text.h"
+#include "console/number_text.h"
 
 #if !SORTERS_HAVE_AVX2
 #error "number_text_avx2.cpp is listed only for builds that compile AVX2"

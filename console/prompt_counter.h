@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 
 namespace sorters::detail {
 

@@ -1,12 +1,12 @@
-#include "dialogue/output_buffer.h"
+#include "console/output_buffer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/console.h"
-#include "dialogue/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 #include "machine/cpu.h"
 #include "machine/features.h"
 

@@ -1,4 +1,4 @@
-#include "dialogue/number_text.h"
+#include "console/number_text.h"
 
 namespace sorters::detail {
 

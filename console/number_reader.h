@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/console.h"
-#include "dialogue/console_state.h"
-#include "dialogue/number_text.h"
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/number_text.h"
 #include "machine/features.h"
 
 namespace sorters::detail {
