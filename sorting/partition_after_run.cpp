@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sorting/partition_forms.h"
-#include "sorting/quick_sort.h"
+#include "sorting/partition.h"
 
 namespace sorters::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The forms of partition behind the dispatch in sort_path.cpp. Each has partition's contract (see
-// quick_sort.h) and leaves, call for call, the array and the slot partition_scalar leaves. Which
+// partition.h) and leaves, call for call, the array and the slot partition_scalar leaves. Which
 // vector forms exist in a build is machine/features.h's to say.
 
 #include <cstdint>

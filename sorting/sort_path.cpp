@@ -6,7 +6,7 @@
 #include "machine/features.h"
 #include "sorting/ordered_scans.h"
 #include "sorting/partition_forms.h"
-#include "sorting/quick_sort.h"
+#include "sorting/partition.h"
 
 namespace sorters {
 
