@@ -1,4 +1,4 @@
-#include "sorting/ordered_rest.h"
+#include "sorting/high_of_next_change.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +22,7 @@ void reverse_range(int* arr, std::int64_t low, std::int64_t high) {
 
 }  // namespace
 
-int ordered_rest(int* arr, int low, int high) {
+int high_of_next_change(int* arr, int low, int high) {
     while (low < high) {
         const std::int64_t strict_end = strict_falling_end(arr, low, high);
         if (strict_end == high) {

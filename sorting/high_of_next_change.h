@@ -18,6 +18,6 @@ namespace sorters::detail {
 //   changes nothing, as its pivot is the old arr[low], the largest; and arr[low + 1..high - 1] is
 //   strictly decreasing again. The calls make the exchanges of a reversal, outside in. With two
 //   equal elements the pivot's equal would move to the left side instead.
-int ordered_rest(int* arr, int low, int high);
+int high_of_next_change(int* arr, int low, int high);
 
 }  // namespace sorters::detail

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "sorting/high_of_next_change.h"
 #include "sorting/observe.h"
-#include "sorting/ordered_rest.h"
 #include "sorting/ordered_scans.h"
 #include "sorting/partition_after_run.h"
 
@@ -74,7 +74,7 @@ void sort_range(int* arr, int low, int high) {
             high = p - 1;
         }
         if (high - low >= kShortestLook && lopsided) {
-            high = detail::ordered_rest(arr, low, high);
+            high = detail::high_of_next_change(arr, low, high);
             if (low < high) {
                 const std::int64_t run_end = detail::rising_end(arr, low, high) + 1;
                 if (run_end - low >= detail::kLongRun) {
@@ -113,7 +113,7 @@ void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
             run_end = left_run_end;
         }
         if (high - low >= kShortestLook && lopsided) {
-            high = detail::ordered_rest(arr, low, high);
+            high = detail::high_of_next_change(arr, low, high);
             if (run_end <= high) {
                 run_end = detail::rising_end(arr, run_end - 1, high) + 1;
             }
