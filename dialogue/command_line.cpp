@@ -58,14 +58,12 @@ int write_version(const SortProfile& profile) {
 int run_command_line(const SortProfile& profile, int argc, char** argv) {
     // No argument is the plain dialogue, with nothing parsed: a run as it always was.
     if (argc < 2) {
-        return run_dialogue(profile, Steps::untraced);
+        return run_dialogue(profile, TraceMode{});
     }
     const detail::Parsed parsed = detail::parse_options(argc, argv);
     switch (parsed.request) {
         case Request::dialogue:
-            return run_dialogue(profile, Steps::untraced);
-        case Request::trace:
-            return run_dialogue(profile, Steps::traced);
+            return run_dialogue(profile, parsed.trace);
         case Request::help:
             return write_help(profile);
         case Request::version:

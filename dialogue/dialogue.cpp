@@ -40,7 +40,8 @@ bool alive(WriteResult result) {
 // The run from the instructions to the result, on the storage arr of index_base + size slots, with
 // the trace's room when it is traced (null otherwise). Returns output_dead as soon as standard
 // output cannot be written.
-WriteResult sort_elements(const SortProfile& profile, int* arr, int size, Steps steps, int* room) {
+WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceMode trace,
+                          int* room) {
     const std::int64_t first = profile.index_base;
     const std::int64_t last = first + size - 1;
     if (!alive(write_text(kInstructions)) || !alive(end_line()) || !alive(write_text(kRange)) ||
@@ -51,7 +52,7 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size, Steps 
     if (!alive(write_text(profile.input_caption)) || !alive(print_array(arr, first, last))) {
         return WriteResult::output_dead;
     }
-    if (steps == Steps::traced) {
+    if (trace.lines) {
         sort_traced(profile, arr, size, room);
     } else {
         profile.sort_routine(arr, size);
@@ -70,7 +71,7 @@ int output_failed(const SortProfile& profile) {
     return 1;
 }
 
-int run_dialogue(const SortProfile& profile, Steps steps) {
+int run_dialogue(const SortProfile& profile, TraceMode trace) {
     if (!alive(write_text(kLengthPrompt))) {
         return output_failed(profile);
     }
@@ -86,14 +87,14 @@ int run_dialogue(const SortProfile& profile, Steps steps) {
     }
     // The trace's room is obtained with the block, before any element is asked for.
     int* room = nullptr;
-    if (steps == Steps::traced && profile.trace_room != nullptr) {
+    if (trace.lines && profile.trace_room != nullptr) {
         room = obtain_elements(profile.trace_room(size));
         if (room == nullptr) {
             release_elements(arr);
             return memory_failed(profile, size);
         }
     }
-    const WriteResult written = sort_elements(profile, arr, size, steps, room);
+    const WriteResult written = sort_elements(profile, arr, size, trace, room);
     if (room != nullptr) {
         release_elements(room);
     }

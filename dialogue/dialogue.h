@@ -4,8 +4,11 @@
 
 namespace sorters {
 
-// Whether a run also writes the steps of its sort on standard error (--trace).
-enum class Steps { untraced, traced };
+// What a run shows of its sort's steps besides sorting them: with `lines`, one line for each call
+// on standard error (--trace); without, nothing (the plain run).
+struct TraceMode {
+    bool lines = false;
+};
 
 // Runs one whole sorting dialogue on the standard streams with the given profile: asks for the
 // length, reads the elements, echoes them, sorts them with profile.sort_routine and prints the
@@ -13,7 +16,7 @@ enum class Steps { untraced, traced };
 // block cannot be obtained or standard output cannot be written (after one line on standard error).
 // Traced, the sort is profile.trace_routine's, with a line for each of its calls on standard error
 // (see sort_traced), and memory for its room that cannot be obtained fails as the block does.
-int run_dialogue(const SortProfile& profile, Steps steps);
+int run_dialogue(const SortProfile& profile, TraceMode trace);
 
 // Ends a run whose standard output failed: writes one line on standard error that says why, and
 // returns the exit status 1.

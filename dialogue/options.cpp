@@ -1,22 +1,21 @@
+#include "dialogue/options.h"
+
+#include <getopt.h>
+
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/options.h"
-
-#if SORTERS_HAVE_GETOPT_LONG
-#include <getopt.h>
-#endif
-
 namespace sorters::detail {
-
-#if SORTERS_HAVE_GETOPT_LONG
 
 namespace {
 
 // getopt_long reports kOptions[k] as kFirstOptionValue + k: above every byte, so that no short
 // option can be taken for one of them.
 constexpr int kFirstOptionValue = 256;
+
+// What getopt_long reports for an operand when its option string starts with '-'.
+constexpr int kOperand = 1;
 
 // Every byte, in order, so that the one getopt_long reports can be viewed as text: where it stood
 // in argv depends on how far getopt_long had moved on.
@@ -40,39 +39,53 @@ Parsed parse_options(int argc, char** argv) {
     // name; the caller writes them. Index 0 starts a fresh scan, in glibc and in BSD's form.
     opterr = 0;
     optind = 0;
-    Request request = Request::dialogue;
-    for (int found = getopt_long(argc, argv, "", options, nullptr); found != -1;
-         found = getopt_long(argc, argv, "", options, nullptr)) {
+    // The leading '-' hands over each operand in its place instead of moving the operands to the
+    // end, which both C libraries stop doing when POSIXLY_CORRECT is set: with it, the options
+    // are read the same in every environment, and the first operand is kept for its message.
+    constexpr const char* kInOrder = "-";
+    TraceMode trace;
+    const char* operand = nullptr;
+    for (int found = getopt_long(argc, argv, kInOrder, options, nullptr); found != -1;
+         found = getopt_long(argc, argv, kInOrder, options, nullptr)) {
+        if (found == kOperand) {
+            operand = operand == nullptr ? optarg : operand;
+            continue;
+        }
         if (found >= kFirstOptionValue) {
-            request = kOptions[found - kFirstOptionValue].request;
-            if (request != Request::trace) {
-                return {request, {}, {}, {}};
+            switch (kOptions[found - kFirstOptionValue].action) {
+                case Action::help:
+                    return {Request::help, {}, {}, {}, {}};
+                case Action::version:
+                    return {Request::version, {}, {}, {}, {}};
+                case Action::trace_lines:
+                    trace.lines = true;
+                    break;
             }
             continue;
         }
         // '?': getopt_long tells the cases apart by optopt.
         if (optopt >= kFirstOptionValue) {
-            return {Request::usage_error, "option '--", kOptions[optopt - kFirstOptionValue].name,
+            return {Request::usage_error,
+                    {},
+                    "option '--",
+                    kOptions[optopt - kFirstOptionValue].name,
                     "' doesn't allow an argument"};
         }
         if (optopt != 0) {
             const char* letter = &kBytes[static_cast<unsigned char>(optopt)];
-            return {Request::usage_error, "invalid option -- '", std::string_view(letter, 1), "'"};
+            return {
+                Request::usage_error, {}, "invalid option -- '", std::string_view(letter, 1), "'"};
         }
-        return {Request::usage_error, "unrecognized option '", argv[optind - 1], "'"};
+        return {Request::usage_error, {}, "unrecognized option '", argv[optind - 1], "'"};
     }
-    if (optind < argc) {
-        return {Request::usage_error, "extra operand '", argv[optind], "'"};
+    // What follows "--" is operands only.
+    if (operand == nullptr && optind < argc) {
+        operand = argv[optind];
     }
-    return {request, {}, {}, {}};
+    if (operand != nullptr) {
+        return {Request::usage_error, {}, "extra operand '", operand, "'"};
+    }
+    return {Request::dialogue, trace, {}, {}, {}};
 }
-
-#else
-
-Parsed parse_options(int argc, char** argv) {
-    return parse_options_by_hand(argc, argv);
-}
-
-#endif
 
 }  // namespace sorters::detail

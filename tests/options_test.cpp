@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,64 +10,102 @@ namespace {
 
 using namespace sorters::detail;
 
-// Command lines, the program's name first, of every kind either reader tells apart.
-const std::vector<std::vector<std::string>> kCommandLines = {
-    {"p"},
-    {"p", "--help"},
-    {"p", "--version"},
-    {"p", "--trace"},
-    {"p", "--trace", "--trace"},
-    {"p", "--h"},
-    {"p", "--tr", "--vers"},
-    {"p", "--trace", "--help"},
-    {"p", "--help", "--version"},
-    {"p", "--version", "--help"},
-    {"p", "extra", "--version"},
-    {"p", "--help", "extra"},
-    {"p", "--bogus"},
-    {"p", "--bogus=1"},
-    {"p", "--bogus", "--help"},
-    {"p", "--tracer"},
-    {"p", "--=x"},
-    {"p", "--help=yes"},
-    {"p", "--h=1"},
-    {"p", "--trace="},
-    {"p", "-h"},
-    {"p", "-trace"},
-    {"p", "--trace", "-x"},
-    {"p", "-"},
-    {"p", "--"},
-    {"p", "--", "--help"},
-    {"p", "a", "--", "b"},
-    {"p", "--trace", "a", "b"},
-    {"p", "a", "--bogus"},
-    {"p", "--trace", "--"},
+// A command line, the program's name left out, and what the reader must make of it: the request,
+// whether the trace's lines are asked for, and for a usage error its message's three parts.
+struct Case {
+    std::vector<std::string> arguments;
+    Request request;
+    bool lines;
+    std::string before;
+    std::string argument;
+    std::string after;
 };
 
-// The reader by hand, used where the C library has no getopt_long, reads every command line as
-// getopt_long does.
-TEST(Options, ByHandReadsAsGetoptLong) {
-    for (const auto& line : kCommandLines) {
-        // Each reader gets its own copy: getopt_long may reorder the arguments.
-        std::vector<std::string> first = line;
-        std::vector<std::string> second = line;
-        std::vector<char*> by_getopt;
-        std::vector<char*> by_hand;
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            by_getopt.push_back(first[k].data());
-            by_hand.push_back(second[k].data());
+constexpr Request kDialogue = Request::dialogue;
+constexpr Request kHelp = Request::help;
+constexpr Request kVersion = Request::version;
+constexpr Request kError = Request::usage_error;
+
+const std::vector<Case> kCases = {
+    {{}, kDialogue, false, "", "", ""},
+    {{"--help"}, kHelp, false, "", "", ""},
+    {{"--version"}, kVersion, false, "", "", ""},
+    {{"--trace"}, kDialogue, true, "", "", ""},
+    {{"--trace", "--trace"}, kDialogue, true, "", "", ""},
+    {{"--h"}, kHelp, false, "", "", ""},
+    {{"--tr", "--vers"}, kVersion, false, "", "", ""},
+    {{"--trace", "--help"}, kHelp, false, "", "", ""},
+    {{"--help", "--version"}, kHelp, false, "", "", ""},
+    {{"--version", "--help"}, kVersion, false, "", "", ""},
+    // Options stand anywhere among the operands, and win over them.
+    {{"extra", "--version"}, kVersion, false, "", "", ""},
+    {{"--help", "extra"}, kHelp, false, "", "", ""},
+    {{"--bogus"}, kError, false, "unrecognized option '", "--bogus", "'"},
+    {{"--bogus=1"}, kError, false, "unrecognized option '", "--bogus=1", "'"},
+    {{"--bogus", "--help"}, kError, false, "unrecognized option '", "--bogus", "'"},
+    {{"--tracer"}, kError, false, "unrecognized option '", "--tracer", "'"},
+    {{"--=x"}, kError, false, "unrecognized option '", "--=x", "'"},
+    {{"--help=yes"}, kError, false, "option '--", "help", "' doesn't allow an argument"},
+    {{"--h=1"}, kError, false, "option '--", "help", "' doesn't allow an argument"},
+    {{"--trace="}, kError, false, "option '--", "trace", "' doesn't allow an argument"},
+    {{"-h"}, kError, false, "invalid option -- '", "h", "'"},
+    {{"-trace"}, kError, false, "invalid option -- '", "t", "'"},
+    {{"--trace", "-x"}, kError, false, "invalid option -- '", "x", "'"},
+    {{"-"}, kError, false, "extra operand '", "-", "'"},
+    {{"--"}, kDialogue, false, "", "", ""},
+    {{"--trace", "--"}, kDialogue, true, "", "", ""},
+    {{"--", "--help"}, kError, false, "extra operand '", "--help", "'"},
+    {{"a", "--", "b"}, kError, false, "extra operand '", "a", "'"},
+    {{"--trace", "a", "b"}, kError, false, "extra operand '", "a", "'"},
+    // An operand is reported only once every option is read.
+    {{"a", "--bogus"}, kError, false, "unrecognized option '", "--bogus", "'"},
+    {{"x", "--trace"}, kError, false, "extra operand '", "x", "'"},
+};
+
+// Reads every case's command line, from a copy of its own since getopt_long may reorder it.
+void expect_every_case_read() {
+    for (const Case& line : kCases) {
+        std::vector<std::string> copy = line.arguments;
+        copy.insert(copy.begin(), "p");
+        std::vector<char*> argv;
+        for (std::string& argument : copy) {
+            argv.push_back(argument.data());
         }
-        by_getopt.push_back(nullptr);
-        by_hand.push_back(nullptr);
-        const int count = static_cast<int>(line.size());
-        const Parsed want = parse_options(count, by_getopt.data());
-        const Parsed got = parse_options_by_hand(count, by_hand.data());
-        const std::string where = ::testing::PrintToString(line);
-        EXPECT_EQ(got.request, want.request) << where;
-        EXPECT_EQ(got.before, want.before) << where;
-        EXPECT_EQ(got.argument, want.argument) << where;
-        EXPECT_EQ(got.after, want.after) << where;
+        argv.push_back(nullptr);
+        const Parsed got = parse_options(static_cast<int>(copy.size()), argv.data());
+        const std::string where = ::testing::PrintToString(line.arguments);
+        EXPECT_EQ(got.request, line.request) << where;
+        EXPECT_EQ(got.trace.lines, line.lines) << where;
+        EXPECT_EQ(got.before, line.before) << where;
+        EXPECT_EQ(got.argument, line.argument) << where;
+        EXPECT_EQ(got.after, line.after) << where;
     }
+}
+
+// Sets or removes POSIXLY_CORRECT.
+void set_posixly_correct(bool set) {
+#if defined(_WIN32)
+    _putenv_s("POSIXLY_CORRECT", set ? "1" : "");
+#else
+    if (set) {
+        setenv("POSIXLY_CORRECT", "1", 1);
+    } else {
+        unsetenv("POSIXLY_CORRECT");
+    }
+#endif
+}
+
+TEST(Options, EveryKindOfCommandLine) {
+    set_posixly_correct(false);
+    expect_every_case_read();
+}
+
+// getopt_long alone would stop at the first operand under POSIXLY_CORRECT, so that
+// `x --help` would be an operand and no help.
+TEST(Options, TheEnvironmentChangesNothing) {
+    set_posixly_correct(true);
+    expect_every_case_read();
+    set_posixly_correct(false);
 }
 
 }  // namespace
