@@ -2,9 +2,10 @@
 // alternating rounds, and the report gives each form's median time and the median of its per-round
 // ratio to the first form of its group. A benchmark only; nothing here asserts a time.
 //
-// Usage: sort_phase [rounds [group]]: rounds default to 7 (the quadratic inputs run half as many,
-// as their old forms take seconds a round); group is partition, random, heap, heap-stopping or
-// quadratic, all by default.
+// Usage: sort_phase [rounds [group]]: rounds default to 7 (the ordered inputs run half as many, as
+// the reverse one takes seconds a round on the literal path); group is partition, random, heap,
+// heap-stopping or quadratic, all by default. The partition and quick_sort groups compare each path
+// with the literal one; the heap groups compare heap_sort with the sifts its tuning notes name.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "sorting/exchange.h"
 #include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
+#include "sorting/partition.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_path.h"
 
@@ -28,54 +30,17 @@ namespace {
 using namespace sorters;
 using sorters::detail::sift_down_held;
 
-// --- The forms of commit eee70fa, as they were, for comparison. ---
+// --- The heap's variants. ---
 
-// Exchanges on every step and keeps the element on the left by the comparison's result: exact
-// left side and slot, but its own order on the right side.
-int old_partition(int* arr, int low, int high) {
-    const int pivot = arr[high];
-    int i = low - 1;
-    for (int j = low; j < high; ++j) {
-        const bool left = arr[j] <= pivot;
-        exchange(&arr[i + 1], &arr[j]);
-        i += left ? 1 : 0;
-    }
-    exchange(&arr[i + 1], &arr[high]);
-    return i + 1;
-}
-
-void old_quick_sort(int* arr, int low, int high) {
-    while (low < high) {
-        const int p = old_partition(arr, low, high);
-        if (p - low < high - p) {
-            old_quick_sort(arr, low, p - 1);
-            low = p + 1;
-        } else {
-            old_quick_sort(arr, p + 1, high);
-            high = p - 1;
-        }
-    }
-}
-
-// sift_down with the descendants three and four levels down hinted (the old form, whose recursion
-// was a tail call, written as the loop the compiler made of it), or with the descendants `levels`
-// down hinted (64 slots at the most), or with none when levels is 0.
-template <int levels, bool old_hints = false>
+// The branching literal sift_down, with the descendants `levels` down hinted (64 slots at the
+// most).
+template <int levels>
 void sift_down_with(int* arr, std::int64_t k, std::int64_t m) {
+    constexpr std::int64_t ahead = std::int64_t{1} << levels;
     for (;;) {
-        if constexpr (old_hints) {
-            if (8 * k <= m) {
-                __builtin_prefetch(&arr[8 * k]);
-                if (16 * k <= m) {
-                    __builtin_prefetch(&arr[16 * k]);
-                }
-            }
-        } else if constexpr (levels > 0) {
-            constexpr std::int64_t ahead = std::int64_t{1} << levels;
-            for (std::int64_t slot = ahead * k;
-                 slot < ahead * k + std::min<std::int64_t>(ahead, 64) && slot <= m; slot += 16) {
-                __builtin_prefetch(&arr[slot]);
-            }
+        for (std::int64_t slot = ahead * k;
+             slot < ahead * k + std::min<std::int64_t>(ahead, 64) && slot <= m; slot += 16) {
+            __builtin_prefetch(&arr[slot]);
         }
         const std::int64_t left = 2 * k;
         const std::int64_t right = 2 * k + 1;
@@ -115,20 +80,14 @@ struct Form {
     void (*sort)(int* block, int n);
 };
 
-void quick_new(int* block, int n) {
+void quick_whole(int* block, int n) {
     quick_sort(block, 0, n - 1);
 }
-void quick_old(int* block, int n) {
-    old_quick_sort(block, 0, n - 1);
-}
 // One partition of the whole block, the first step of a sort.
-void partition_new(int* block, int n) {
+void partition_whole(int* block, int n) {
     partition(block, 0, n - 1);
 }
-void partition_old(int* block, int n) {
-    old_partition(block, 0, n - 1);
-}
-void heap_new(int* block, int n) {
+void heap_whole(int* block, int n) {
     heap_sort(block, n);
 }
 
@@ -197,13 +156,13 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* name) { return group == "all" || group == name; };
     const SortPath best = current_sort_path();
 
-    std::vector<Form> quick = {{"old partition", best, quick_old}};
-    std::vector<Form> one_pass = {{"old partition", best, partition_old}};
+    std::vector<Form> quick;
+    std::vector<Form> one_pass;
     for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::neon, SortPath::avx2}) {
         if (sort_path_available(path)) {
             const char* names[] = {"scalar (literal)", "sse2", "neon", "avx2"};
-            quick.push_back({names[static_cast<int>(path)], path, quick_new});
-            one_pass.push_back({names[static_cast<int>(path)], path, partition_new});
+            quick.push_back({names[static_cast<int>(path)], path, quick_whole});
+            one_pass.push_back({names[static_cast<int>(path)], path, partition_whole});
         }
     }
     const std::vector<int> random4m = random_ints(4000000);
@@ -226,13 +185,8 @@ int main(int argc, char** argv) {
     // held one, one sift at a time, before the sifts were paired.
     const std::vector<Form> heap = {
         {"branching, 6 levels", best, heap_sort_with<sift_down_with<6>>},
-        {"heap_sort", best, heap_new},
+        {"heap_sort", best, heap_whole},
         {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
-        {"old (3 and 4 levels)", best, heap_sort_with<sift_down_with<0, true>>},
-        {"no hints", best, heap_sort_with<sift_down_with<0>>},
-        {"4 levels ahead", best, heap_sort_with<sift_down_with<4>>},
-        {"5 levels ahead", best, heap_sort_with<sift_down_with<5>>},
-        {"7 levels ahead", best, heap_sort_with<sift_down_with<7>>},
         {"held, 5 levels", best, heap_sort_with<sift_down_held<5>>},
         {"held, 7 levels", best, heap_sort_with<sift_down_held<7>>},
     };
@@ -245,7 +199,7 @@ int main(int argc, char** argv) {
     // measure of what the pair's stopped descents still cost.
     const std::vector<Form> stopping = {
         {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
-        {"heap_sort", best, heap_new},
+        {"heap_sort", best, heap_whole},
     };
     if (wanted("heap-stopping")) {
         compare("heap_sort, 10,000,000 zeros", stopping, std::vector<int>(10000000, 0), 1, rounds);
