@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "sorting/partition_forms.h"
 #include "sorting/partition.h"
+#include "sorting/partition_forms.h"
 
 namespace sorters::detail {
 

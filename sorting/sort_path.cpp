@@ -5,8 +5,8 @@
 #include "machine/cpu.h"
 #include "machine/features.h"
 #include "sorting/ordered_scans.h"
-#include "sorting/partition_forms.h"
 #include "sorting/partition.h"
+#include "sorting/partition_forms.h"
 
 namespace sorters {
 
