@@ -22,17 +22,17 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/number_reader.h"
-#include "machine/cpu.h"
-#include "machine/features.h"
+#include "console/console_forms.h"
+#include "machine/target.h"
+#include "tests/each_target.h"
 
 namespace {
 
 using namespace sorters;
 
+// A target whose element reader is timed, and its times.
 struct Path {
-    const char* name;
-    detail::ReadTokens reader;
+    Target target;
     std::vector<double> seconds;
 };
 
@@ -70,16 +70,15 @@ int main(int argc, char** argv) {
     const std::int64_t count = argc > 2 ? std::atoll(argv[2]) : 10000000;
     std::FILE* input = random_input(count);
     const int output = open("/dev/null", O_WRONLY);
-    std::vector<Path> paths = {{"scalar", nullptr, {}}};
-#if SORTERS_HAVE_AVX2
-    if (cpu_has_avx2()) {
-        paths.push_back({"avx2", detail::read_tokens_avx2, {}});
+    std::vector<Path> paths;
+    for (const Target target : targets_with_own_forms(detail::console_forms_for)) {
+        paths.push_back({target, {}});
     }
-#endif
+    const Target best = current_target();
     std::vector<int> slots(static_cast<std::size_t>(count));
     for (int round = 0; round < rounds; ++round) {
         for (Path& path : paths) {
-            detail::element_reader = path.reader;
+            force_target(path.target);
             lseek(fileno(input), 0, SEEK_SET);
             console_attach(fileno(input), output);
             const auto start = std::chrono::steady_clock::now();
@@ -92,6 +91,8 @@ int main(int argc, char** argv) {
             path.seconds.push_back(taken.count());
         }
     }
+    // The echo on the target the programs take.
+    force_target(best);
     std::vector<double> echoes;
     for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < path.seconds.size(); ++k) {
             ratios.push_back(path.seconds[k] / paths[0].seconds[k]);
         }
-        std::printf("  %-8s %8.1f ms  %.3f x %s\n", path.name, 1e3 * median(path.seconds),
-                    median(ratios), paths[0].name);
+        std::printf("  %-8s %8.1f ms  %.3f x %s\n", target_name(path.target),
+                    1e3 * median(path.seconds), median(ratios), target_name(paths[0].target));
     }
     std::printf("echo of the same ints\n  %-8s %8.1f ms\n", "echo", 1e3 * median(echoes));
     return 0;

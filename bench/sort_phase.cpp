@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "machine/huge_pages.h"
+#include "machine/target.h"
 #include "sorting/exchange.h"
 #include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
 #include "sorting/partition.h"
 #include "sorting/quick_sort.h"
-#include "sorting/sort_path.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void heap_sort_with(int* arr, int n) {
 // One way to sort n elements of a 0-based (quick sort) or 1-based (heap sort) block.
 struct Form {
     const char* name;
-    SortPath path;  // forced before the form runs
+    Target path;  // forced before the form runs
     void (*sort)(int* block, int n);
 };
 
@@ -93,7 +93,7 @@ void heap_whole(int* block, int n) {
 
 double seconds_of(const Form& form, const std::vector<int>& input, int* block, int base) {
     std::copy(input.begin(), input.end(), block + base);
-    force_sort_path(form.path);
+    force_target(form.path);
     const auto start = std::chrono::steady_clock::now();
     form.sort(block, static_cast<int>(input.size()));
     const auto stop = std::chrono::steady_clock::now();
@@ -154,12 +154,12 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string group = argc > 2 ? argv[2] : "all";
     const auto wanted = [&](const char* name) { return group == "all" || group == name; };
-    const SortPath best = current_sort_path();
+    const Target best = current_target();
 
     std::vector<Form> quick;
     std::vector<Form> one_pass;
-    for (SortPath path : {SortPath::scalar, SortPath::sse2, SortPath::neon, SortPath::avx2}) {
-        if (sort_path_available(path)) {
+    for (Target path : {Target::scalar, Target::sse2, Target::neon, Target::avx2}) {
+        if (target_available(path)) {
             const char* names[] = {"scalar (literal)", "sse2", "neon", "avx2"};
             quick.push_back({names[static_cast<int>(path)], path, quick_whole});
             one_pass.push_back({names[static_cast<int>(path)], path, partition_whole});
@@ -222,6 +222,6 @@ int main(int argc, char** argv) {
     compare("quick_sort, 100,000 sorted ints", quick, sorted, 0, slow_rounds);
     compare("quick_sort, 100,000 reverse ints", quick, reverse, 0, slow_rounds);
     compare("quick_sort, 100,000 equal ints", quick, equal, 0, slow_rounds);
-    force_sort_path(best);
+    force_target(best);
     return 0;
 }

@@ -4,39 +4,18 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_forms.h"
 #include "console/console_state.h"
 #include "console/number_reader.h"
 #include "console/output_buffer.h"
 #include "console/prompt_counter.h"
-#include "machine/cpu.h"
-#include "machine/features.h"
 
 namespace sorters {
-
-namespace detail {
-
-namespace {
-
-// The vector reader where the build and the processor have it; none elsewhere, where every
-// element takes the one-at-a-time path.
-ReadTokens choose_element_reader() {
-#if SORTERS_HAVE_AVX2
-    return cpu_has_avx2() ? read_tokens_avx2 : nullptr;
-#else
-    return nullptr;
-#endif
-}
-
-}  // namespace
-
-ReadTokens element_reader = choose_element_reader();
-
-}  // namespace detail
 
 WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_number,
                           std::string_view before, std::string_view after) {
     using detail::console;
-    const detail::ReadTokens read_tokens = detail::element_reader;
+    const detail::ReadTokens read_tokens = detail::console_forms().read_tokens;
     if (console.output_error != 0) {
         return WriteResult::output_dead;
     }

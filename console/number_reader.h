@@ -109,17 +109,12 @@ inline constexpr std::size_t kTokensPerCall = 64;
 // value in range, with white space after it that is already buffered. Stops before the first
 // other token, white space that runs to the end of the buffered bytes included, for the general
 // reader to take. Returns how many it read and moves `at` past the last; stores nothing
-// beyond them. Requires input not failed and cpu_has_avx2().
+// beyond them. Requires input not failed and Target::avx2 available (machine/target.h).
 std::size_t read_tokens_avx2(std::size_t& at, int* values, std::size_t wanted);
 #endif
 
 // A reader of many common tokens at once, as read_tokens_avx2.
 using ReadTokens = std::size_t (*)(std::size_t& at, int* values, std::size_t wanted);
-
-// The many-token reader read_elements uses first, or nullptr when it reads every element one at
-// a time: chosen once, before main, by what the build and the processor have. Tests set it to
-// hold each path to the same results.
-extern ReadTokens element_reader;
 
 // The general reader at input_begin, for any token, cut by refills or not: skips white space,
 // refilling as needed, then reads the token, as read_int says.

@@ -235,7 +235,7 @@ char* format_eight_scalar(char* out, const int* numbers);
 
 #if SORTERS_HAVE_AVX2
 // The same, with the arithmetic of the eight numbers done at once in AVX2 vectors. Requires
-// cpu_has_avx2().
+// Target::avx2 available (machine/target.h).
 char* format_eight_avx2(char* out, const int* numbers);
 #endif
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_forms.h"
 #include "console/number_text.h"
-#include "machine/cpu.h"
 #include "machine/features.h"
 
 namespace sorters {
@@ -34,9 +34,9 @@ namespace {
 constexpr std::int64_t kEchoAhead = 256;
 
 // Asks the cache for the line at `address`; a hint that changes nothing else, left out where the
-// compiler has no builtin for it.
+// build makes none.
 void prefetch([[maybe_unused]] const int* address) {
-#if defined(__GNUC__) || defined(__clang__)
+#if SORTERS_HAVE_PREFETCH
     __builtin_prefetch(address);
 #endif
 }
@@ -63,14 +63,7 @@ WriteResult write_text(std::string_view text) {
 WriteResult write_numbers(const int* numbers, std::int64_t count) {
     using detail::flush_if_full;
     using detail::format_int;
-    // Chosen once: the vector path where the build and the processor have it, the portable one
-    // elsewhere.
-#if SORTERS_HAVE_AVX2
-    static char* (*const format_eight)(char*, const int*) =
-        cpu_has_avx2() ? detail::format_eight_avx2 : detail::format_eight_scalar;
-#else
-    char* (*const format_eight)(char*, const int*) = detail::format_eight_scalar;
-#endif
+    char* (*const format_eight)(char*, const int*) = detail::console_forms().format_eight;
     // The write position lives in a register; the console learns it at each flush and at the end.
     char* out = console.output + console.output_used;
     std::int64_t k = 0;

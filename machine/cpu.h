@@ -1,7 +1,7 @@
 #pragma once
 
-// The one place that asks the processor for its features. The fast paths of sorting/ and dialogue/
-// ask here, and machine/features.h says which of them the build has.
+// The one place that asks the processor for its features. target.h chooses the processor target
+// from its answer, and features.h says which instruction sets the build has.
 
 namespace sorters {
 

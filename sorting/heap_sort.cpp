@@ -1,14 +1,13 @@
 #include "sorting/heap_sort.h"
 
+#include "machine/features.h"
 #include "sorting/exchange.h"
 
-// The hints are compiler builtins, and the build for the literal steps only leaves them out.
-#if !defined(SORTERS_SCALAR_ONLY) && (defined(__GNUC__) || defined(__clang__))
-#define SORTERS_PREFETCH 1
+// The held sift asks the cache ahead, which the build for the literal steps only leaves out.
+#if SORTERS_HAVE_PREFETCH
 #include "sorting/heap_descent.h"
 #include "sorting/heap_sift_held.h"
 #else
-#define SORTERS_PREFETCH 0
 #include "sorting/sift_down_steps.h"
 #endif
 
@@ -16,7 +15,7 @@ namespace sorters {
 
 namespace {
 
-#if SORTERS_PREFETCH
+#if SORTERS_HAVE_PREFETCH
 using detail::Descent;
 using detail::full_levels;
 using detail::full_step;
@@ -110,7 +109,7 @@ void swap_root(int* arr, int* slot) {
 void sift_down(int* arr, std::int64_t k, std::int64_t m) {
     // The held form only with the hints: without them each select waits for its level's miss,
     // where the literal loop's predicted branches would have started the next level's loads.
-#if SORTERS_PREFETCH
+#if SORTERS_HAVE_PREFETCH
     sift_down_held<kAheadLevels>(arr, k, m);
 #else
     detail::sift_down_steps(arr, k, m);
@@ -129,7 +128,7 @@ void heap_sort(int* arr, int n) {
     // The root holds the smallest of arr[1..m]; moving it to slot m and shrinking the heap by one
     // fills the array from the back with ever larger values, so arr[1] >= ... >= arr[n] at the end.
     swap_root(arr, &arr[n]);
-#if SORTERS_PREFETCH
+#if SORTERS_HAVE_PREFETCH
     sort_down(arr, std::int64_t{n} - 1);
 #else
     for (std::int64_t m = std::int64_t{n} - 1; m >= 2; --m) {

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "console/console_forms.h"
 #include "console/number_reader.h"
 #include "console/number_text.h"
-#include "machine/cpu.h"
-#include "machine/features.h"
+#include "machine/target.h"
+#include "tests/each_target.h"
 
 namespace {
 
@@ -66,20 +67,9 @@ TEST(FormatInt, WritesWhatToCharsWrites) {
     }
 }
 
-// Each path of format_eight, over every edge number in every one of the eight positions and over
+// Each target's format_eight, over every edge number in every one of the eight positions and over
 // random ones, against std::to_chars.
-TEST(FormatEight, EveryPathWritesWhatToCharsWrites) {
-    struct Path {
-        const char* name;
-        char* (*format_eight)(char*, const int*);
-        bool runs_here;
-    };
-    const Path paths[] = {
-        {"scalar", format_eight_scalar, true},
-#if SORTERS_HAVE_AVX2
-        {"avx2", format_eight_avx2, cpu_has_avx2()},
-#endif
-    };
+TEST(FormatEight, EveryTargetWritesWhatToCharsWrites) {
     // The edge numbers shifted by 0 to 7 places, so that each falls in every lane, then random
     // ones.
     std::vector<int> numbers;
@@ -95,19 +85,15 @@ TEST(FormatEight, EveryPathWritesWhatToCharsWrites) {
     for (const int number : numbers) {
         expected += to_chars_text(number) + ",";
     }
-    for (const Path& path : paths) {
-        if (!path.runs_here) {
-            std::printf("%s: not on this machine\n", path.name);
-            continue;
-        }
+    on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
         std::string text(numbers.size() * (kLongestFormatted + 1) + kEightFormattedBytes, '\0');
         char* out = text.data();
         for (std::size_t k = 0; k < numbers.size(); k += 8) {
-            out = path.format_eight(out, &numbers[k]);
+            out = console_forms().format_eight(out, &numbers[k]);
         }
         text.resize(static_cast<std::size_t>(out - text.data()));
-        EXPECT_EQ(text, expected) << path.name;
-    }
+        EXPECT_EQ(text, expected) << target_name(target);
+    });
 }
 
 #if !defined(_WIN32)
@@ -268,29 +254,15 @@ std::string filler(std::size_t bytes, std::mt19937& random) {
     return text;
 }
 
-// Each element reader there is on this machine: the one-at-a-time path, and the vector one where
-// the build and the processor have it.
-std::vector<std::pair<const char*, ReadTokens>> element_readers() {
-    std::vector<std::pair<const char*, ReadTokens>> readers = {{"scalar", nullptr}};
-#if SORTERS_HAVE_AVX2
-    if (cpu_has_avx2()) {
-        readers.emplace_back("avx2", read_tokens_avx2);
-    }
-#endif
-    return readers;
-}
-
 // Every odd token at every offset of the first three 64-byte blocks, followed by common tokens,
 // by white space that the input ends in, or by the end of input inside the token: each element
 // reader stores what the stream stores, and nothing once it has failed.
 TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
     constexpr int kUntouched = 0x5a5a5a5a;
     constexpr std::size_t kThreeBlocks = std::size_t{3} * 64;
-    const ReadTokens chosen = element_reader;
     std::mt19937 random(20261226);
     const char* const kAfter[] = {" 11 -22 +33 44444 -5 ", "\n", ""};
-    for (const auto& [name, reader] : element_readers()) {
-        element_reader = reader;
+    on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
         for (const std::string_view odd : kOddTokens) {
             for (std::size_t offset = 0; offset < kThreeBlocks; ++offset) {
                 for (const char* after : kAfter) {
@@ -303,20 +275,18 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
                     ASSERT_EQ(read_elements(slots.data(), static_cast<std::int64_t>(count), 0,
                                             "arr[", "] = "),
                               WriteResult::written);
-                    ASSERT_EQ(slots, expected)
-                        << name << " reader, offset " << offset << ", input \"" << text << "\"";
+                    ASSERT_EQ(slots, expected) << target_name(target) << " reader, offset "
+                                               << offset << ", input \"" << text << "\"";
                 }
             }
         }
-    }
-    element_reader = chosen;
+    });
 }
 
 // Long runs of common tokens of every length, across many 64-byte blocks and many calls of a
 // many-token reader, with the input ending after the last token or inside it.
 TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
     constexpr int kUntouched = 0x5a5a5a5a;
-    const ReadTokens chosen = element_reader;
     std::vector<std::string> texts;
     for (const bool ends_inside : {false, true}) {
         std::string text;
@@ -328,8 +298,7 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
         }
         texts.push_back(text);
     }
-    for (const auto& [name, reader] : element_readers()) {
-        element_reader = reader;
+    on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
         for (const std::string& text : texts) {
             const std::size_t count = edge_numbers().size() + 3000 + 2;
             const std::vector<int> expected = stream_reads(text, count, kUntouched);
@@ -338,10 +307,9 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
             ASSERT_EQ(
                 read_elements(slots.data(), static_cast<std::int64_t>(count), 0, "arr[", "] = "),
                 WriteResult::written);
-            EXPECT_EQ(slots, expected) << name << " reader";
+            EXPECT_EQ(slots, expected) << target_name(target) << " reader";
         }
-    }
-    element_reader = chosen;
+    });
 }
 
 #endif

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "console/console_forms.h"
 #include "console/number_text.h"
-#include "machine/cpu.h"
-#include "machine/features.h"
+#include "tests/each_target.h"
 
 namespace {
 
@@ -34,14 +34,12 @@ int int_of(std::int64_t pattern) {
     return static_cast<int>(static_cast<std::uint32_t>(pattern));
 }
 
-// The paths of format_eight this machine runs: the portable one, and AVX2 where it exists.
+// The forms of format_eight this machine runs, each once: the portable one, and AVX2 where the
+// build and the processor have it. The threads call them unforced, so they are taken here.
 std::vector<FormatEight> paths_here() {
-    std::vector<FormatEight> paths{format_eight_scalar};
-#if SORTERS_HAVE_AVX2
-    if (cpu_has_avx2()) {
-        paths.push_back(format_eight_avx2);
-    }
-#endif
+    std::vector<FormatEight> paths;
+    on_each_target(targets_with_own_forms(console_forms_for),
+                   [&paths](Target) { paths.push_back(console_forms().format_eight); });
     return paths;
 }
 

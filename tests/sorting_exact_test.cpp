@@ -5,35 +5,20 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/target.h"
 #include "sorting/heap_sort.h"
 #include "sorting/observe.h"
 #include "sorting/ordered_scans.h"
 #include "sorting/quick_sort.h"
-#include "sorting/sort_path.h"
 
 namespace sorters {
 
-// Names a path in the test names and messages, as gtest otherwise prints its bytes.
-void PrintTo(SortPath path, std::ostream* out) {
-    switch (path) {
-        case SortPath::scalar:
-            *out << "scalar";
-            return;
-        case SortPath::sse2:
-            *out << "sse2";
-            return;
-        case SortPath::neon:
-            *out << "neon";
-            return;
-        case SortPath::avx2:
-            *out << "avx2";
-            return;
-    }
-    *out << "unknown";
+// Names a target in the test names and messages, as gtest otherwise prints its bytes.
+void PrintTo(Target target, std::ostream* out) {
+    *out << target_name(target);
 }
 
 }  // namespace sorters
@@ -251,20 +236,20 @@ std::vector<int> padded(const std::vector<int>& elements, int pad) {
 
 // --- partition and quick_sort, on each path. ---
 
-class OnEachPath : public testing::TestWithParam<SortPath> {
+class OnEachPath : public testing::TestWithParam<Target> {
   protected:
     void SetUp() override {
-        if (!sort_path_available(GetParam())) {
-            GTEST_SKIP() << "this processor or build has no such path";
+        if (!target_available(GetParam())) {
+            GTEST_SKIP() << "this processor or build has no such target";
         }
-        force_sort_path(GetParam());
+        force_target(GetParam());
     }
     void TearDown() override {
-        force_sort_path(before_);
+        force_target(before_);
     }
 
   private:
-    SortPath before_ = current_sort_path();
+    Target before_ = current_target();
 };
 
 // partition on arr[low..high] inside a larger array, with the sub-range starting at every offset
@@ -521,16 +506,11 @@ TEST_P(OnEachPath, OrderedScansStopAtTheFirstBreak) {
     }
 }
 
-std::string path_name(const testing::TestParamInfo<SortPath>& info) {
-    std::ostringstream name;
-    PrintTo(info.param, &name);
-    return name.str();
+std::string path_name(const testing::TestParamInfo<Target>& info) {
+    return target_name(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath,
-                         testing::Values(SortPath::scalar, SortPath::sse2, SortPath::neon,
-                                         SortPath::avx2),
-                         path_name);
+INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath, testing::ValuesIn(kAllTargets), path_name);
 
 // --- The heap routines. Slot 0 and the slots past n hold sentinels. ---
 
