@@ -68,6 +68,7 @@ void expect_every_case_read() {
         std::vector<std::string> copy = line.arguments;
         copy.insert(copy.begin(), "p");
         std::vector<char*> argv;
+        argv.reserve(copy.size() + 1);
         for (std::string& argument : copy) {
             argv.push_back(argument.data());
         }
