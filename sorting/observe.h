@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // A window for the tests on the array states quick_sort passes through. Only a build made with
 // SORTERS_OBSERVED has it; in every other build observe_change compiles to nothing.
 
@@ -15,8 +17,20 @@ inline void observe_change() {
         quick_sort_observer();
     }
 }
+
+// Whether quick_sort's rules take their smallest thresholds, so that each fires on short ranges.
+extern bool quick_sort_low_thresholds;
+
+// The threshold in effect: usual, or lowered when the tests ask for it.
+inline std::int64_t threshold(std::int64_t usual, std::int64_t lowered) {
+    return quick_sort_low_thresholds ? lowered : usual;
+}
 #else
 inline void observe_change() {}
+
+constexpr std::int64_t threshold(std::int64_t usual, std::int64_t /*lowered*/) {
+    return usual;
+}
 #endif
 
 }  // namespace sorters::detail

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sorting/high_of_next_change.h"
+#include "sorting/exchange.h"
 #include "sorting/observe.h"
 #include "sorting/ordered_scans.h"
-#include "sorting/partition_after_run.h"
+#include "sorting/pieces.h"
 
 #if defined(SORTERS_OBSERVED)
 void (*sorters::detail::quick_sort_observer)() = nullptr;
+bool sorters::detail::quick_sort_low_thresholds = false;
 #endif
 
 namespace sorters {
@@ -42,12 +43,27 @@ namespace {
 // partition, and random input makes many of them (bench/TUNING.md, "quick_sort: shortest look").
 constexpr int kShortestLook = 64;
 
-void sort_after_run(int* arr, int low, int high, std::int64_t run_end);
+// A range left to the plain loop; empty when the range is sorted.
+struct Rest {
+    int low;
+    int high;
+};
 
-// quick_sort's loop over arr[low..high], with no long sorted run known at its start. Recursing
-// into the shorter side and looping over the longer one keeps the stack at about log2(n) frames
-// on any input; the two sides are disjoint, so the final array is the same in either order.
+void sort_range(int* arr, int low, int high);
+Rest sort_described(int* arr, int low, int high, detail::Pieces pieces);
+
+// Whether a split leaves one side short enough to hint at order: sorted, reverse and equal runs
+// split off at most one element, a piece of order among random elements a few.
+bool lopsided(int low, int p, int high) {
+    const std::int64_t shorter = std::min(p - low, high - p);
+    return shorter <= std::max<std::int64_t>(1, (std::int64_t{high} - low) / 64);
+}
+
+// quick_sort's loop over arr[low..high], with nothing known of its order. Recursing into the
+// shorter side and looping over the longer one keeps the stack at about log2(n) frames on any
+// input; the two sides are disjoint, so the final array is the same in either order.
 void sort_range(int* arr, int low, int high) {
+    const std::int64_t shortest_look = detail::threshold(kShortestLook, 2);
     while (low < high) {
         // A range of two is one partition, whose steps compare the two and exchange them when the
         // first is the greater, and two sides of at most one element that need no call. Random
@@ -63,9 +79,7 @@ void sort_range(int* arr, int low, int high) {
         }
         const int p = partition(arr, low, high);
         detail::observe_change();
-        // Only a split that leaves one side of at most one element hints at order: sorted,
-        // reverse and equal runs make them, random input makes them rarely in long ranges.
-        const bool lopsided = std::min(p - low, high - p) <= 1;
+        const bool look = std::min(p - low, high - p) <= 1;
         if (p - low < high - p) {
             sort_range(arr, low, p - 1);
             low = p + 1;
@@ -73,59 +87,138 @@ void sort_range(int* arr, int low, int high) {
             sort_range(arr, p + 1, high);
             high = p - 1;
         }
-        if (high - low >= kShortestLook && lopsided) {
-            high = detail::high_of_next_change(arr, low, high);
-            if (low < high) {
-                const std::int64_t run_end = detail::rising_end(arr, low, high) + 1;
-                if (run_end - low >= detail::kLongRun) {
-                    sort_after_run(arr, low, high, run_end);
-                    return;
-                }
-            }
+        detail::Pieces pieces{};
+        if (look && high - low >= shortest_look && detail::describe(arr, low, high, &pieces)) {
+            const Rest rest = sort_described(arr, low, high, pieces);
+            low = rest.low;
+            high = rest.high;
         }
     }
 }
 
-// quick_sort's loop over arr[low..high], given that arr[low..run_end - 1] is non-decreasing and
-// at least kLongRun long; a side whose run is shorter goes to sort_range.
-void sort_after_run(int* arr, int low, int high, std::int64_t run_end) {
-    while (low < high) {
-        // Every call on a non-decreasing range changes nothing.
-        if (run_end > high) {
-            return;
-        }
-        if (run_end - low < detail::kLongRun) {
-            sort_range(arr, low, high);
-            return;
-        }
-        std::int64_t left_run_end = 0;
-        const int p = detail::partition_after_run(arr, low, high, run_end, &left_run_end);
+// Sorts arr[low..high], described by pieces, as sort_described does, and leaves the rest to the
+// plain loop.
+void sort_side(int* arr, int low, int high, const detail::Pieces& pieces) {
+    if (low < high) {
+        const Rest rest = sort_described(arr, low, high, pieces);
+        sort_range(arr, rest.low, rest.high);
+    }
+}
+
+// The calls on a non-increasing range whose last k + 1 elements strictly decrease, k at most half
+// its length: partition(low, high)'s pivot is below every other element, so the call exchanges
+// arr[low] with arr[high] and returns low; the next call's pivot is the old arr[low], the largest,
+// so it changes nothing and returns high; arr[low + 1..high - 1] is the same shape with k - 1.
+// Makes those k exchanges, outside in, and returns k.
+std::int64_t peel_layers(int* arr, int low, int high) {
+    std::int64_t t = high;
+    while (t > low && arr[t - 1] > arr[t]) {
+        --t;
+    }
+    const std::int64_t layers = std::min(high - t, (std::int64_t{high} - low + 1) / 2);
+    for (std::int64_t k = 0; k < layers; ++k) {
+        exchange(&arr[low + k], &arr[high - k]);
         detail::observe_change();
-        const std::int64_t right_run_end = std::max(run_end, std::int64_t{p} + 2);
-        const bool lopsided = std::min(p - low, high - p) <= 1;
-        if (p - low < high - p) {
-            sort_after_run(arr, low, p - 1, left_run_end);
-            low = p + 1;
-            run_end = right_run_end;
-        } else {
-            sort_after_run(arr, p + 1, high, right_run_end);
-            high = p - 1;
-            run_end = left_run_end;
-        }
-        if (high - low >= kShortestLook && lopsided) {
-            high = detail::high_of_next_change(arr, low, high);
-            if (run_end <= high) {
-                run_end = detail::rising_end(arr, run_end - 1, high) + 1;
-            }
+    }
+    return layers;
+}
+
+// The calls on a range whose last piece is non-decreasing and whose pivot is >= every element
+// before that piece: partition(low, h) changes nothing and returns h while arr[h] >= top, the
+// largest element before the piece, as it is >= the piece's elements before it too. Those calls
+// run down to the first slot k of the piece with arr[k] >= top, which a binary search finds; the
+// range goes on as arr[low..k - 1]. Returns false, changing nothing, when arr[high] < top.
+bool skip_top(const int* arr, int low, int* high, detail::Pieces* pieces) {
+    using detail::Order;
+    const int pivot = arr[*high];
+    const int rest = pieces->count - 1;
+    // The known largest elements first: an early no costs no scan.
+    for (int k = 0; k < rest; ++k) {
+        const detail::Piece& piece = pieces->piece[k];
+        if ((piece.order == Order::rising && arr[piece.last] > pivot) ||
+            (piece.order == Order::falling && arr[piece.first] > pivot)) {
+            return false;
         }
     }
+    int top = arr[low];
+    for (int k = 0; k < rest; ++k) {
+        const detail::Piece& piece = pieces->piece[k];
+        top = std::max(top, piece.order == Order::rising ? arr[piece.last]
+                            : piece.order == Order::falling
+                                ? arr[piece.first]
+                                : detail::range_max(arr, piece.first, piece.last));
+    }
+    if (pivot < top) {
+        return false;
+    }
+    detail::Piece& last = pieces->piece[rest];
+    const int k = static_cast<int>(std::lower_bound(arr + last.first, arr + *high + 1, top) - arr);
+    *high = k - 1;
+    if (k == last.first) {
+        pieces->count = rest;
+    } else {
+        last.last = k - 1;
+    }
+    return true;
+}
+
+// quick_sort's loop over arr[low..high], described by pieces. The rules: a non-decreasing range
+// is sorted, as every call on it changes nothing; the layers of a strict fall and the calls that
+// change nothing below a non-decreasing last piece go in bulk; every other call is a partition of
+// the pieces, which describes both sides again. Returns the part of the range left to the plain
+// loop, once it is one unknown piece.
+Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
+    using detail::Order;
+    const std::int64_t shortest_look = detail::threshold(kShortestLook, 2);
+    while (low < high) {
+        const detail::Piece& last = pieces.piece[pieces.count - 1];
+        if (pieces.count == 1) {
+            if (last.order == Order::rising) {
+                break;
+            }
+            if (last.order == Order::unknown) {
+                return {low, high};
+            }
+            const std::int64_t layers = peel_layers(arr, low, high);
+            if (layers > 0) {
+                low += static_cast<int>(layers);
+                high -= static_cast<int>(layers);
+                pieces.piece[0] = {low, high, Order::falling};
+                continue;
+            }
+        } else if (last.order == Order::rising && skip_top(arr, low, &high, &pieces)) {
+            continue;
+        }
+        detail::Pieces left{};
+        detail::Pieces right{};
+        const int p = detail::partition_pieces(arr, low, high, pieces, &left, &right);
+        detail::observe_change();
+        const bool look = lopsided(low, p, high);
+        if (p - low < high - p) {
+            sort_side(arr, low, p - 1, left);
+            low = p + 1;
+            pieces = right;
+        } else {
+            sort_side(arr, p + 1, high, right);
+            high = p - 1;
+            pieces = left;
+        }
+        if (look && high - low >= shortest_look) {
+            detail::refine(arr, &pieces);
+        }
+    }
+    return {low, low};
 }
 
 }  // namespace
 
 void quick_sort(int* arr, int low, int high) {
-    if (low < high) {
-        sort_after_run(arr, low, high, detail::rising_end(arr, low, high) + 1);
+    detail::Pieces pieces{};
+    if (low < high && detail::describe(arr, low, high, &pieces)) {
+        const Rest rest = sort_described(arr, low, high, pieces);
+        sort_range(arr, rest.low, rest.high);
+    } else {
+        sort_range(arr, low, high);
     }
 }
 

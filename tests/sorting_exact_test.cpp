@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
@@ -187,6 +188,114 @@ std::vector<int> saw(int n, std::mt19937& random) {
     return v;
 }
 
+// n values falling, each of them `times` times in a row (the last one fewer).
+std::vector<int> falling_repeats(int n, int times) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        v[static_cast<std::size_t>(k)] = (n - 1 - k) / times;
+    }
+    return v;
+}
+
+std::vector<int> falling_pairs(int n, std::mt19937& /*random*/) {
+    return falling_repeats(n, 2);
+}
+
+std::vector<int> falling_triples(int n, std::mt19937& /*random*/) {
+    return falling_repeats(n, 3);
+}
+
+std::vector<int> falling_fifties(int n, std::mt19937& /*random*/) {
+    return falling_repeats(n, 50);
+}
+
+// A strict fall with one tie: slot `at` holds the value of the slot before it.
+std::vector<int> falling_one_tie(int n, int at) {
+    std::vector<int> v = falling_repeats(n, 1);
+    if (at >= 1 && at < n) {
+        v[static_cast<std::size_t>(at)] = v[static_cast<std::size_t>(at - 1)];
+    }
+    return v;
+}
+
+std::vector<int> tie_at_front(int n, std::mt19937& /*random*/) {
+    return falling_one_tie(n, 1);
+}
+
+std::vector<int> tie_in_middle(int n, std::mt19937& /*random*/) {
+    return falling_one_tie(n, n / 2);
+}
+
+std::vector<int> tie_at_end(int n, std::mt19937& /*random*/) {
+    return falling_one_tie(n, n - 1);
+}
+
+// Monotone runs of random lengths, falling and rising by turns, over a few hundred values.
+std::vector<int> falls_and_rises(int n, std::mt19937& random) {
+    std::uniform_int_distribution<int> length(1, 70);
+    std::vector<int> v;
+    bool falling = true;
+    while (v.size() < static_cast<std::size_t>(n)) {
+        std::vector<int> run = uniform(length(random), random, 0, 300);
+        std::sort(run.begin(), run.end());
+        if (falling) {
+            std::reverse(run.begin(), run.end());
+        }
+        v.insert(v.end(), run.begin(), run.end());
+        falling = !falling;
+    }
+    v.resize(static_cast<std::size_t>(n));
+    return v;
+}
+
+// A fall with ties, then a tenth of the elements at random.
+std::vector<int> falling_then_random(int n, std::mt19937& random) {
+    std::vector<int> v = descending_ties(n - n / 10, random);
+    const std::vector<int> tail = uniform(n / 10, random, 0, n);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+// Descending with ties, a few pairs exchanged: neighbours in one of them.
+std::vector<int> reverse_few_exchanged(int n, std::mt19937& random) {
+    std::vector<int> v = descending_ties(n, random);
+    if (n < 2) {
+        return v;
+    }
+    std::uniform_int_distribution<int> slot(0, n - 1);
+    std::swap(v[static_cast<std::size_t>(n / 2)], v[static_cast<std::size_t>(n / 2 - 1)]);
+    for (int k = 0; k < 3; ++k) {
+        std::swap(v[static_cast<std::size_t>(slot(random))],
+                  v[static_cast<std::size_t>(slot(random))]);
+    }
+    return v;
+}
+
+// Descending over five values.
+std::vector<int> falling_few(int n, std::mt19937& random) {
+    std::vector<int> v = uniform(n, random, -2, 2);
+    std::sort(v.begin(), v.end(), [](int a, int b) { return a > b; });
+    return v;
+}
+
+// Ascending with each pair of neighbours exchanged: 1, 0, 3, 2, ...
+std::vector<int> pairs_exchanged(int n, std::mt19937& /*random*/) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        v[static_cast<std::size_t>(k)] = k % 2 == 0 && k + 1 < n ? k + 1 : k - k % 2;
+    }
+    return v;
+}
+
+// The even slots rising from 0, the odd ones falling from n.
+std::vector<int> zigzag(int n, std::mt19937& /*random*/) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        v[static_cast<std::size_t>(k)] = k % 2 == 0 ? k : n - k;
+    }
+    return v;
+}
+
 struct NamedShape {
     const char* name;
     Shape make;
@@ -207,6 +316,18 @@ const NamedShape kShapes[] = {
     {"nearly sorted", nearly_sorted},
     {"sorted tail", sorted_tail},
     {"saw", saw},
+    {"falling pairs", falling_pairs},
+    {"falling triples", falling_triples},
+    {"falling runs of 50", falling_fifties},
+    {"strict fall, a tie at its front", tie_at_front},
+    {"strict fall, a tie in its middle", tie_in_middle},
+    {"strict fall, a tie at its end", tie_at_end},
+    {"falls and rises", falls_and_rises},
+    {"fall with ties, then random", falling_then_random},
+    {"reverse, a few pairs exchanged", reverse_few_exchanged},
+    {"fall of few values", falling_few},
+    {"ascending, neighbours exchanged", pairs_exchanged},
+    {"zigzag", zigzag},
 };
 
 // Every length up to 300 reaches every tail of every block width; the longer ones let the queue of
@@ -401,18 +522,37 @@ std::string stray_from_literal_states(const std::vector<int>& start, int low, in
            std::to_string(expected.size());
 }
 
-TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStates) {
+// Every shape at every length, the thresholds of quick_sort's rules as they are or at their
+// smallest (so that every rule fires on short ranges too).
+void expect_literal_states(const std::vector<int>& all, bool low_thresholds) {
     std::mt19937 random(7);
-    std::vector<int> all = lengths();
-    all.push_back(2500);
+    detail::quick_sort_low_thresholds = low_thresholds;
     for (const NamedShape& shape : kShapes) {
         for (int n : all) {
             const int pad = 1 + n % 5;
             const std::vector<int> start = padded(shape.make(n, random), pad);
-            ASSERT_EQ(stray_from_literal_states(start, pad, pad + n - 1), "")
+            EXPECT_EQ(stray_from_literal_states(start, pad, pad + n - 1), "")
                 << shape.name << " n=" << n;
+            if (testing::Test::HasFailure()) {
+                detail::quick_sort_low_thresholds = false;
+                return;
+            }
         }
     }
+    detail::quick_sort_low_thresholds = false;
+}
+
+TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStates) {
+    std::vector<int> all = lengths();
+    all.push_back(2500);
+    expect_literal_states(all, false);
+}
+
+TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStatesWithLowThresholds) {
+    std::vector<int> all(300);
+    std::iota(all.begin(), all.end(), 1);
+    all.push_back(2500);
+    expect_literal_states(all, true);
 }
 
 // Each case stands at the edge of a shape whose calls quick_sort takes in bulk or skips, one
