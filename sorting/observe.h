@@ -18,6 +18,11 @@ inline void observe_change() {
     }
 }
 
+// Whether the states are being watched, so that steps made in bulk are to be made one by one.
+inline bool observing() {
+    return quick_sort_observer != nullptr;
+}
+
 // Whether quick_sort's rules take their smallest thresholds, so that each fires on short ranges.
 extern bool quick_sort_low_thresholds;
 
@@ -27,6 +32,10 @@ inline std::int64_t threshold(std::int64_t usual, std::int64_t lowered) {
 }
 #else
 inline void observe_change() {}
+
+constexpr bool observing() {
+    return false;
+}
 
 constexpr std::int64_t threshold(std::int64_t usual, std::int64_t /*lowered*/) {
     return usual;

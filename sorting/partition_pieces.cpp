@@ -179,6 +179,19 @@ std::int64_t take_unknown(int* arr, std::int64_t i, std::int64_t first, std::int
     return i;
 }
 
+// The steps over arr[first..last] (last < the pivot's slot) with no queue before them; returns the
+// new i. They are the steps of partition(first, last + 1) when slot last + 1 holds the pivot's
+// value, so partition's fastest form takes them: slot last + 1's element is held meanwhile, and
+// partition's final exchange, of that slot with its returned one, undone.
+std::int64_t take_without_queue(int* arr, std::int64_t first, std::int64_t last, int pivot) {
+    const int held = arr[last + 1];
+    arr[last + 1] = pivot;
+    const int p = partition(arr, static_cast<int>(first), static_cast<int>(last + 1));
+    arr[p] = arr[last + 1];
+    arr[last + 1] = held;
+    return p - 1;
+}
+
 }  // namespace
 
 int partition_pieces(int* arr, int low, int high, const Pieces& pieces, Pieces* left,
@@ -207,7 +220,12 @@ int partition_pieces(int* arr, int low, int high, const Pieces& pieces, Pieces* 
                 return p;
             }
             const std::int64_t before = i;
-            i = take_unknown(arr, i, first, last, pivot, &queue);
+            if (queue.total == 0) {
+                i = take_without_queue(arr, first, last, pivot);
+                push(&queue, Order::unknown, last - i);
+            } else {
+                i = take_unknown(arr, i, first, last, pivot, &queue);
+            }
             push(&smaller, Order::unknown, i - before);
         } else if (piece.order == Order::rising) {
             const std::int64_t split =

@@ -60,7 +60,8 @@ bool describe(const int* arr, std::int64_t low, std::int64_t high, Pieces* out) 
     Piece front[kMostPieces];
     int count = 0;
     std::int64_t next = low;
-    while (count < kMostPieces - 1 && next <= high) {
+    // Room is left for a run at the back, where the pivots come from.
+    while (count < kMostPieces - 2 && next <= high) {
         const Piece run = run_from(arr, next, high);
         if (length(run) < shortest && run.last != high) {
             break;

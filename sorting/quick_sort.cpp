@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sorting/exchange.h"
+#include "sorting/described_calls.h"
 #include "sorting/observe.h"
 #include "sorting/ordered_scans.h"
 #include "sorting/pieces.h"
@@ -87,11 +87,14 @@ void sort_range(int* arr, int low, int high) {
             sort_range(arr, p + 1, high);
             high = p - 1;
         }
-        detail::Pieces pieces{};
-        if (look && high - low >= shortest_look && detail::describe(arr, low, high, &pieces)) {
-            const Rest rest = sort_described(arr, low, high, pieces);
-            low = rest.low;
-            high = rest.high;
+        if (look && high - low >= shortest_look) {
+            detail::Pieces
+                pieces;  // NOLINT(cppcoreguidelines-pro-type-member-init): describe sets it
+            if (detail::describe(arr, low, high, &pieces)) {
+                const Rest rest = sort_described(arr, low, high, pieces);
+                low = rest.low;
+                high = rest.high;
+            }
         }
     }
 }
@@ -105,61 +108,16 @@ void sort_side(int* arr, int low, int high, const detail::Pieces& pieces) {
     }
 }
 
-// The calls on a non-increasing range whose last k + 1 elements strictly decrease, k at most half
-// its length: partition(low, high)'s pivot is below every other element, so the call exchanges
-// arr[low] with arr[high] and returns low; the next call's pivot is the old arr[low], the largest,
-// so it changes nothing and returns high; arr[low + 1..high - 1] is the same shape with k - 1.
-// Makes those k exchanges, outside in, and returns k.
-std::int64_t peel_layers(int* arr, int low, int high) {
-    std::int64_t t = high;
-    while (t > low && arr[t - 1] > arr[t]) {
-        --t;
-    }
-    const std::int64_t layers = std::min(high - t, (std::int64_t{high} - low + 1) / 2);
-    for (std::int64_t k = 0; k < layers; ++k) {
-        exchange(&arr[low + k], &arr[high - k]);
-        detail::observe_change();
-    }
-    return layers;
-}
-
-// The calls on a range whose last piece is non-decreasing and whose pivot is >= every element
-// before that piece: partition(low, h) changes nothing and returns h while arr[h] >= top, the
-// largest element before the piece, as it is >= the piece's elements before it too. Those calls
-// run down to the first slot k of the piece with arr[k] >= top, which a binary search finds; the
-// range goes on as arr[low..k - 1]. Returns false, changing nothing, when arr[high] < top.
-bool skip_top(const int* arr, int low, int* high, detail::Pieces* pieces) {
-    using detail::Order;
-    const int pivot = arr[*high];
-    const int rest = pieces->count - 1;
-    // The known largest elements first: an early no costs no scan.
-    for (int k = 0; k < rest; ++k) {
-        const detail::Piece& piece = pieces->piece[k];
-        if ((piece.order == Order::rising && arr[piece.last] > pivot) ||
-            (piece.order == Order::falling && arr[piece.first] > pivot)) {
-            return false;
+// The elements in pieces of unknown order.
+std::int64_t unknown_length(const detail::Pieces& pieces) {
+    std::int64_t total = 0;
+    for (int k = 0; k < pieces.count; ++k) {
+        const detail::Piece& piece = pieces.piece[k];
+        if (piece.order == detail::Order::unknown) {
+            total += piece.last - piece.first + 1;
         }
     }
-    int top = arr[low];
-    for (int k = 0; k < rest; ++k) {
-        const detail::Piece& piece = pieces->piece[k];
-        top = std::max(top, piece.order == Order::rising ? arr[piece.last]
-                            : piece.order == Order::falling
-                                ? arr[piece.first]
-                                : detail::range_max(arr, piece.first, piece.last));
-    }
-    if (pivot < top) {
-        return false;
-    }
-    detail::Piece& last = pieces->piece[rest];
-    const int k = static_cast<int>(std::lower_bound(arr + last.first, arr + *high + 1, top) - arr);
-    *high = k - 1;
-    if (k == last.first) {
-        pieces->count = rest;
-    } else {
-        last.last = k - 1;
-    }
-    return true;
+    return total;
 }
 
 // quick_sort's loop over arr[low..high], described by pieces. The rules: a non-decreasing range
@@ -179,15 +137,24 @@ Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
             if (last.order == Order::unknown) {
                 return {low, high};
             }
-            const std::int64_t layers = peel_layers(arr, low, high);
+            const std::int64_t layers = detail::peel_layers(arr, low, high);
             if (layers > 0) {
                 low += static_cast<int>(layers);
                 high -= static_cast<int>(layers);
                 pieces.piece[0] = {low, high, Order::falling};
                 continue;
             }
-        } else if (last.order == Order::rising && skip_top(arr, low, &high, &pieces)) {
+        } else if (last.order == Order::rising && detail::skip_top(arr, low, &high, &pieces)) {
             continue;
+        }
+        if (detail::rotate_chain(arr, &low, high, &pieces)) {
+            continue;
+        }
+        // A range mostly unknown, or short and in part unknown, costs the partition of its
+        // pieces more than its plain steps, which need no description.
+        const std::int64_t unknown = unknown_length(pieces);
+        if (2 * unknown > high - low || (unknown > 0 && high - low < shortest_look)) {
+            return {low, high};
         }
         detail::Pieces left{};
         detail::Pieces right{};

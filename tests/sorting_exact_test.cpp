@@ -568,6 +568,16 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         falling[static_cast<std::size_t>(k)] = 1000 - 3 * k;
         rising[static_cast<std::size_t>(k)] = k / 2;
     }
+    std::vector<int> up(kLength);  // strictly rising, from 10
+    std::iota(up.begin(), up.end(), 10);
+    // The least value, then twenty larger ones.
+    const auto above = [](int least) {
+        std::vector<int> v = {least};
+        for (int k = 0; k < 20; ++k) {
+            v.push_back(1000 + k * 7 % 20);
+        }
+        return v;
+    };
     const auto with = [](std::vector<int> v, std::size_t slot, int value) {
         v[slot] = value;
         return v;
@@ -601,6 +611,16 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         {"sorted run, then smaller elements", then(rising, {-1, 3, -2, 0})},
         {"sorted run, then larger elements", then(rising, {60, 55, 70, 52})},
         {"sorted run, then its own values", then(rising, {10, 10, 0, 49})},
+        // A strictly rising run, the rest, and a last element below both: the calls exchange the
+        // run's first elements with the end one at a time while each is below the rest's least.
+        {"rotation up to the rest's least", then(up, then(above(15), {5}))},
+        {"rotation of three at a time", then(up, then(above(15), {3, 4, 5}))},
+        {"rotation up to a tie in its run", then(with(up, 40, up[39]), then(above(200), {5}))},
+        {"rotation whose last element meets the run's least", then(up, then(above(200), {up[0]}))},
+        // A fall whose strict end is just longer than half of it, and one whose tie is the
+        // shortest fall described.
+        {"fall strict over half its length and one", with(falling, 48, falling[47])},
+        {"fall of the shortest piece, then random", then(with(falling, 16, 2000), {7, 1, 9})},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());

@@ -1,0 +1,32 @@
+#pragma once
+
+// The runs of calls on a described range that quick_sort makes in bulk or skips, each in the
+// array states the literal calls pass through (described_calls.cpp proves each rule beside its
+// code). Each rule looks only at the range's description and a few of its elements, and changes
+// nothing when it does not apply.
+
+#include <cstdint>
+
+#include "sorting/pieces.h"
+
+namespace sorters::detail {
+
+// On arr[low..high] non-increasing, makes the calls while the pivot is below every other element
+// of its range, each with the call after it that changes nothing, and returns how many such pairs
+// it made: the range goes on as arr[low + k..high - k]. Requires low < high.
+std::int64_t peel_layers(int* arr, int low, int high);
+
+// On arr[low..*high] described by pieces whose last one is non-decreasing (and not the only one),
+// skips the calls that change nothing and return their high: sets *high to the high of the next
+// call that may change the array and trims the pieces to match. Returns false, changing nothing,
+// when the first call changes the array.
+bool skip_top(const int* arr, int low, int* high, Pieces* pieces);
+
+// On arr[low..high] described by pieces whose first one is non-decreasing, makes the calls that
+// each exchange the range's first k elements with its last k, k the length of the non-decreasing
+// run the range ends with, as long as the calls keep that shape; sets *low past the elements they
+// put in place and describes the rest. Returns false, changing nothing, when the first call is
+// not of that shape.
+bool rotate_chain(int* arr, int* low, int high, Pieces* pieces);
+
+}  // namespace sorters::detail
