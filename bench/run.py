@@ -25,10 +25,14 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 
-# The kinds of input: uniform 32-bit values; ascending, descending, all equal; few distinct values
-# and two; ascending then descending (organ pipe); ascending with 1% of the slots exchanged
-# (nearly); ascending then 100 random values (tail); ascending runs of 1000 random values (saw).
-KINDS = ("random", "sorted", "reverse", "equal", "few", "two", "organ", "nearly", "tail", "saw")
+# The kinds of input: uniform 32-bit values; those values ascending, descending, all equal; few
+# distinct values and two; ascending then descending (organ pipe); ascending with 1% of the slots
+# exchanged (nearly); ascending then 100 random values (tail); ascending runs of 1000 random values
+# (saw); descending with every value about REVDUP_REPEATS times (revdup). The ordered kinds are
+# random values put in order, so they have the ties real data has: about n^2 / 2^33 equal
+# neighbours, some 100 at 10^6.
+KINDS = ("random", "sorted", "reverse", "equal", "few", "two", "organ", "nearly", "tail", "saw",
+         "revdup")
 
 # From 10^5, where start-up still shows, up to 10^7, where the heap no longer fits in any cache.
 DEFAULT_SIZES = (100_000, 1_000_000, 4_000_000, 10_000_000)
@@ -43,6 +47,13 @@ FEW_DISTINCT = 10
 # The random values at the end of a tail input, and the length of a saw's ascending runs.
 TAIL_LENGTH = 100
 SAW_RUN = 1000
+
+# How often each value of a revdup input repeats, on average: values 0..n/50, descending.
+REVDUP_REPEATS = 50
+
+# The sorted kinds draw their values bucket by bucket, the top 16 bits first: a 10^7 input is
+# sorted one bucket (about 150 numbers) at a time.
+BUCKET_BITS = 16
 
 # The share of a nearly sorted input's slots that are exchanged with a random other: one in 200
 # exchanges touches 1% of the slots.
@@ -240,41 +251,77 @@ def build_commands(bin_dir: Path, plain: bool | None, sort_parallel: int | None,
     return commands
 
 
+def sorted_buckets(kind: str, n: int, descending: bool = False) -> Iterator[tuple[int, list[int]]]:
+    """Yields n ints drawn uniformly from the 32-bit range, sorted, ties included, as (index of the
+    first, sorted numbers) bucket by bucket; descending yields the same numbers from the back.
+
+    The count of each bucket comes first, from one generator; each bucket's numbers from a
+    generator of its own, so that the buckets can be made in either order."""
+    counts = [0] * (1 << BUCKET_BITS)
+    for bucket in array("H", random.Random(f"{SEED}-{kind}-{n}").randbytes(2 * n)):
+        counts[bucket] += 1
+    starts = [0] * len(counts)
+    for bucket in range(1, len(counts)):
+        starts[bucket] = starts[bucket - 1] + counts[bucket - 1]
+    order = range(len(counts) - 1, -1, -1) if descending else range(len(counts))
+    for bucket in order:
+        if counts[bucket] == 0:
+            continue
+        low_bits = array("H", random.Random(f"{SEED}-{kind}-{n}-{bucket}").randbytes(2 * counts[bucket]))
+        top = INT_MIN + (bucket << (32 - BUCKET_BITS))
+        numbers = sorted((top + low for low in low_bits), reverse=descending)
+        yield (starts[bucket] + counts[bucket] - 1 if descending else starts[bucket]), numbers
+
+
 def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
-    """Yields the n numbers of the kind in chunks of at most CHUNK; the same ones on every call."""
+    """Yields the n numbers of the kind in chunks; the same ones on every call."""
     rng = random.Random(f"{SEED}-{kind}-{n}")
-    step = INT_SPAN // n  # spreads the ordered kinds over the whole 32-bit range
     distinct = [rng.randrange(INT_SPAN) + INT_MIN for _ in range(FEW_DISTINCT)]
-    if kind == "nearly":
+    if kind in ("sorted", "reverse"):
+        for _, numbers in sorted_buckets(kind, n, descending=kind == "reverse"):
+            yield numbers
+        return
+    if kind == "organ":
+        # The numbers at even places of the sorted order ascending, then those at odd places
+        # descending.
+        for parity, descending in ((0, False), (1, True)):
+            for first, numbers in sorted_buckets(kind, n, descending):
+                step = -1 if descending else 1
+                yield [v for k, v in enumerate(numbers) if (first + step * k) % 2 == parity]
+        return
+    if kind in ("nearly", "tail"):
         # Exchanges reach across the whole input, so it is made whole, 4 bytes a number.
-        numbers = array("i", range(INT_MIN, INT_MIN + n * step, step))
-        for _ in range(max(1, round(n * NEARLY_EXCHANGES_PER_SLOT))):
-            a, b = rng.randrange(n), rng.randrange(n)
-            numbers[a], numbers[b] = numbers[b], numbers[a]
+        cut = max(0, n - TAIL_LENGTH) if kind == "tail" else n
+        numbers = array("i")
+        for _, bucket in sorted_buckets(kind, cut):
+            numbers.extend(bucket)
+        if kind == "tail":
+            numbers.extend(rng.randrange(INT_SPAN) + INT_MIN for _ in range(n - cut))
+        else:
+            for _ in range(max(1, round(n * NEARLY_EXCHANGES_PER_SLOT))):
+                a, b = rng.randrange(n), rng.randrange(n)
+                numbers[a], numbers[b] = numbers[b], numbers[a]
         for start in range(0, n, CHUNK):
             yield numbers[start:start + CHUNK]
+        return
+    if kind == "revdup":
+        top = max(1, n // REVDUP_REPEATS)
+        counts = [0] * (top + 1)
+        for _ in range(n):
+            counts[rng.randint(0, top)] += 1
+        for value in range(top, -1, -1):
+            yield [value] * counts[value]
         return
     for start in range(0, n, CHUNK):
         count = min(CHUNK, n - start)
         if kind == "random":
             yield array("i", rng.randbytes(4 * count))
-        elif kind == "sorted":
-            yield range(INT_MIN + start * step, INT_MIN + (start + count) * step, step)
-        elif kind == "reverse":
-            top = INT_MIN + (n - 1) * step
-            yield range(top - start * step, top - (start + count) * step, -step)
         elif kind == "equal":
             yield [distinct[0]] * count
         elif kind == "few":
             yield rng.choices(distinct, k=count)
         elif kind == "two":
             yield rng.choices(distinct[:2], k=count)
-        elif kind == "organ":
-            yield [INT_MIN + 2 * step * min(k, n - 1 - k) for k in range(start, start + count)]
-        elif kind == "tail":
-            cut = max(0, n - TAIL_LENGTH)
-            yield [INT_MIN + k * step if k < cut else rng.randrange(INT_SPAN) + INT_MIN
-                   for k in range(start, start + count)]
         else:  # saw
             numbers = [rng.randrange(INT_SPAN) + INT_MIN for _ in range(count)]
             # CHUNK is a multiple of SAW_RUN, so a run never straddles two chunks.
@@ -297,6 +344,8 @@ def input_files(scratch: Path, kind: str, n: int) -> Inputs:
     with open(partial_prog, "w") as prog, open(partial_nums, "w") as nums:
         prog.write(f"{n}\n")
         for chunk in number_chunks(kind, n):
+            if len(chunk) == 0:
+                continue
             text = "\n".join(map(str, chunk)) + "\n"
             prog.write(text)
             nums.write(text)
