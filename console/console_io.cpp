@@ -103,22 +103,38 @@ std::string_view output_error_text() {
 }
 
 void report_error(std::initializer_list<std::string_view> message) {
-    // One write, so that the line is not torn by other writers of the same descriptor.
+    // One write for a line that fits the buffer, so that it is not torn by other writers of the
+    // same descriptor; a longer one (a long file name) goes out a buffer at a time, whole.
     char line[256];
     std::size_t length = 0;
+    bool failed = false;
+    const auto write_out = [&line, &length, &failed] {
+        std::size_t written = 0;
+        while (written < length && !failed) {
+            const auto n = detail::write_some(2, line + written, length - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            } else if (!(n < 0 && errno == EINTR)) {
+                failed = true;
+            }
+        }
+        length = 0;
+    };
     for (std::string_view part : message) {
-        length += part.copy(line + length, sizeof line - 1 - length);
-    }
-    line[length++] = '\n';
-    std::size_t written = 0;
-    while (written < length) {
-        const auto n = detail::write_some(2, line + written, length - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
+        while (!part.empty()) {
+            if (length == sizeof line) {
+                write_out();
+            }
+            const std::size_t taken = part.copy(line + length, sizeof line - length);
+            length += taken;
+            part.remove_prefix(taken);
         }
     }
+    if (length == sizeof line) {
+        write_out();
+    }
+    line[length++] = '\n';
+    write_out();
 }
 
 void console_attach(int input_fd, int output_fd) {

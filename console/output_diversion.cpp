@@ -16,6 +16,7 @@ struct Diverted {
     int output_error = 0;
 #if !defined(_WIN32)
     struct sigaction broken_pipe = {};
+    struct sigaction file_too_large = {};
 #endif
 };
 
@@ -30,11 +31,13 @@ void divert_output() {
     console.output_error = 0;
     console.output_used = 0;
 #if !defined(_WIN32)
-    // A reader of standard error that goes away makes a failed write, which ends the diverted
-    // writes quietly, rather than a signal that would end the run before its result.
+    // A reader of standard error that goes away, or a file-size limit on it, makes a failed write,
+    // which ends the diverted writes quietly, rather than a signal that would end the run before
+    // its result.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &diverted.broken_pipe);
+    sigaction(SIGXFSZ, &ignore, &diverted.file_too_large);
 #endif
 }
 
@@ -43,6 +46,7 @@ void restore_output() {
     static_cast<void>(detail::flush_output());
 #if !defined(_WIN32)
     sigaction(SIGPIPE, &diverted.broken_pipe, nullptr);
+    sigaction(SIGXFSZ, &diverted.file_too_large, nullptr);
 #endif
     console.output_fd = diverted.output_fd;
     console.output_error = diverted.output_error;

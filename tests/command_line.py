@@ -65,6 +65,10 @@ ANSWERS = [
     (["-trace"], "invalid option -- 't'"),
     (["--help=yes"], "option '--help' doesn't allow an argument"),
     (["--trace="], "option '--trace' doesn't allow an argument"),
+    # Lines of any length are written whole.
+    (["--" + "a" * 220], "unrecognized option '--%s'" % ("a" * 220)),
+    (["o" * 228], "extra operand '%s'" % ("o" * 228)),
+    (["--trace", "x" * 5000], "extra operand '%s'" % ("x" * 5000)),
 ]
 
 

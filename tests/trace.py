@@ -5,6 +5,7 @@ programs' code), and its standard output and status are those of the same run wi
 import os
 import random
 import resource
+import tempfile
 import unittest
 
 from sorter_runs import (EMULATOR, PROFILES, PROGRAMS, SANITIZED, VARIANTS, WINDOWS, LENGTH_PROMPT,
@@ -206,6 +207,21 @@ class TraceFaults(unittest.TestCase):
                 finally:
                     os.close(writer)
                 self.assertEqual((result.stdout, result.status), (expected(program, elements), 0))
+
+    def test_trace_beyond_a_file_size_limit_ends_only_the_trace(self):
+        # Standard error is a file that may not grow past 8 KiB: the write that would pass the
+        # limit fails instead of raising SIGXFSZ, and the run writes its whole result.
+        elements = list(range(300, 0, -1))
+        stdin = ("%d %s" % (len(elements), " ".join(map(str, elements)))).encode()
+        for program in PROGRAMS:
+            with self.subTest(program=program), tempfile.TemporaryFile() as trace:
+                result = run(program, stdin, args=["--trace"], stderr=trace,
+                             setup=limit(resource.RLIMIT_FSIZE, 8 << 10))
+                self.assertEqual((result.stdout, result.status), (expected(program, elements), 0))
+                trace.seek(0)
+                written = trace.read().decode()
+                self.assertEqual(len(written), 8 << 10)
+                self.assertTrue(TRACES[program](elements).startswith(written))
 
     @unittest.skipIf(SANITIZED or EMULATOR, "the limit leaves no room for a sanitizer or emulator")
     def test_room_that_cannot_be_had_is_reported_as_the_elements_are(self):
