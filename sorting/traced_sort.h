@@ -12,9 +12,10 @@ namespace sorters {
 // The routines whose calls a trace tells.
 enum class SortCall { sift_down, build_heap, swap_root, partition };
 
-// One call that has just returned: sift_down(arr, first, second), build_heap(arr, first),
-// swap_root(arr, first) (the slot exchanged with arr[1]), or partition(arr, first, second) which
-// returned `result`. Fields a call does not have are 0.
+// One call that has just returned: sift_down(arr, first, second), whose value came to rest in
+// node `result` (so that the nodes it changed are on the path from first down to result),
+// build_heap(arr, first), swap_root(arr, first) (the slot exchanged with arr[1]), or
+// partition(arr, first, second) which returned `result`. Fields a call does not have are 0.
 struct SortStep {
     SortCall call;
     std::int64_t first;

@@ -98,4 +98,49 @@ TEST(TracedSorts, LeaveTheArrayTheFastFormsLeave) {
     }
 }
 
+// Holds each sift of a traced heap sort to the node it tells as its value's resting place: the
+// value that stood in the sift's first node now stands there, and every slot the sift changed is
+// on the path from the first node down to it. Ties make slots on the path keep their values, so
+// the path cannot be read from the changes alone.
+struct SiftCheck {
+    const std::vector<int>* live;
+    std::vector<int> before;
+};
+
+void check_sift(void* context, const SortStep& step) {
+    SiftCheck& check = *static_cast<SiftCheck*>(context);
+    const std::vector<int>& arr = *check.live;
+    if (step.call == SortCall::sift_down) {
+        const auto slot = [](std::int64_t node) { return static_cast<std::size_t>(node); };
+        EXPECT_EQ(arr[slot(step.result)], check.before[slot(step.first)]);
+        for (std::int64_t node = 1; node < static_cast<std::int64_t>(arr.size()); ++node) {
+            if (arr[slot(node)] == check.before[slot(node)]) {
+                continue;
+            }
+            std::int64_t above = step.result;
+            while (above > node) {
+                above /= 2;
+            }
+            EXPECT_TRUE(above == node && node >= step.first) << "node " << node;
+        }
+    }
+    check.before = arr;
+}
+
+TEST(TracedHeapSort, EachSiftTellsWhereItsValueCameToRest) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> few(0, 2);
+    std::uniform_int_distribution<int> any;
+    for (int n : {1, 2, 7, 100, 1000}) {
+        for (bool ties : {true, false}) {
+            std::vector<int> heap(1, kGuard);
+            for (int k = 0; k < n; ++k) {
+                heap.push_back(ties ? few(rng) : any(rng));
+            }
+            SiftCheck check{&heap, heap};
+            traced_heap_sort(heap.data(), n, SortObserver{check_sift, &check});
+        }
+    }
+}
+
 }  // namespace
