@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/console.h"
 #include "dialogue/element_storage.h"
+#include "dialogue/page_file.h"
 #include "dialogue/print_array.h"
 #include "dialogue/trace.h"
+#include "dialogue/trace_page.h"
 
 namespace sorters {
 
@@ -37,11 +40,18 @@ bool alive(WriteResult result) {
     return result == WriteResult::written;
 }
 
+// Ends a run whose page could not be written, with one line on standard error.
+int page_failed(const SortProfile& profile, const PageFile& file) {
+    report_error(
+        {profile.program_name, ": cannot write '", file.name, "': ", page_file_error_text(file)});
+    return 1;
+}
+
 // The run from the instructions to the result, on the storage arr of index_base + size slots, with
-// the trace's room when it is traced (null otherwise). Returns output_dead as soon as standard
-// output cannot be written.
+// the trace's room when it is traced (null otherwise) and its page when it has one. Returns
+// output_dead as soon as standard output cannot be written.
 WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceMode trace,
-                          int* room) {
+                          int* room, TracePage* page) {
     const std::int64_t first = profile.index_base;
     const std::int64_t last = first + size - 1;
     if (!alive(write_text(kInstructions)) || !alive(end_line()) || !alive(write_text(kRange)) ||
@@ -52,15 +62,76 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceM
     if (!alive(write_text(profile.input_caption)) || !alive(print_array(arr, first, last))) {
         return WriteResult::output_dead;
     }
-    if (trace.lines) {
-        sort_traced(profile, arr, size, room);
+    if (page != nullptr) {
+        page_begin(*page->file, profile.index_base, arr + first, size);
+        std::memcpy(page->shadow, arr, static_cast<std::size_t>(last + 1) * sizeof(int));
+    }
+    if (trace.lines || page != nullptr) {
+        sort_traced(profile, arr, size, room, trace.lines, page);
     } else {
         profile.sort_routine(arr, size);
+    }
+    if (page != nullptr) {
+        page_end(*page->file);
     }
     if (!alive(write_text(profile.result_caption))) {
         return WriteResult::output_dead;
     }
     return print_array(arr, first, last);
+}
+
+// The whole dialogue, with its page written to page_file when it has one (null otherwise).
+int converse(const SortProfile& profile, TraceMode trace, PageFile* page_file) {
+    if (!alive(write_text(kLengthPrompt))) {
+        return output_failed(profile);
+    }
+    int size = 0;
+    // A length that cannot be read, too large ones included, is as illegal as a non-positive one:
+    // the input has failed, so no element could be read after it.
+    if (read_int(size) == ReadResult::failed || size <= 0) {
+        if (page_file != nullptr) {
+            page_begin(*page_file, profile.index_base, nullptr, 0);
+            page_end(*page_file);
+        }
+        return alive(write_text(kIllegalLength)) && alive(end_line()) ? 0 : output_failed(profile);
+    }
+    const std::int64_t slots = std::int64_t{profile.index_base} + size;
+    int* arr = obtain_elements(slots);
+    if (arr == nullptr) {
+        return memory_failed(profile, size);
+    }
+    // The trace's room and the page's copy of the storage are obtained with the block, before any
+    // element is asked for.
+    const bool traced = trace.lines || page_file != nullptr;
+    int* room = nullptr;
+    if (traced && profile.trace_room != nullptr) {
+        room = obtain_elements(profile.trace_room(size));
+        if (room == nullptr) {
+            release_elements(arr);
+            return memory_failed(profile, size);
+        }
+    }
+    TracePage page{page_file, arr, nullptr, profile.index_base, slots - 1};
+    if (page_file != nullptr) {
+        page.shadow = obtain_elements(slots);
+        if (page.shadow == nullptr) {
+            if (room != nullptr) {
+                release_elements(room);
+            }
+            release_elements(arr);
+            return memory_failed(profile, size);
+        }
+    }
+    const WriteResult written =
+        sort_elements(profile, arr, size, trace, room, page_file != nullptr ? &page : nullptr);
+    if (page.shadow != nullptr) {
+        release_elements(page.shadow);
+    }
+    if (room != nullptr) {
+        release_elements(room);
+    }
+    release_elements(arr);
+    return alive(written) ? 0 : output_failed(profile);
 }
 
 }  // namespace
@@ -72,34 +143,21 @@ int output_failed(const SortProfile& profile) {
 }
 
 int run_dialogue(const SortProfile& profile, TraceMode trace) {
-    if (!alive(write_text(kLengthPrompt))) {
-        return output_failed(profile);
+    if (trace.page_file == nullptr) {
+        return converse(profile, trace, nullptr);
     }
-    int size = 0;
-    // A length that cannot be read, too large ones included, is as illegal as a non-positive one:
-    // the input has failed, so no element could be read after it.
-    if (read_int(size) == ReadResult::failed || size <= 0) {
-        return alive(write_text(kIllegalLength)) && alive(end_line()) ? 0 : output_failed(profile);
+    // Its buffer is large for a stack: one page a process, kept with the program's data.
+    static PageFile file;
+    // A file that cannot be created ends the run before anything is read.
+    if (!page_file_create(file, trace.page_file)) {
+        return page_failed(profile, file);
     }
-    int* arr = obtain_elements(std::int64_t{profile.index_base} + size);
-    if (arr == nullptr) {
-        return memory_failed(profile, size);
+    const int status = converse(profile, trace, &file);
+    if (status != 0) {
+        page_file_discard(file);
+        return status;
     }
-    // The trace's room is obtained with the block, before any element is asked for.
-    int* room = nullptr;
-    if (trace.lines && profile.trace_room != nullptr) {
-        room = obtain_elements(profile.trace_room(size));
-        if (room == nullptr) {
-            release_elements(arr);
-            return memory_failed(profile, size);
-        }
-    }
-    const WriteResult written = sort_elements(profile, arr, size, trace, room);
-    if (room != nullptr) {
-        release_elements(room);
-    }
-    release_elements(arr);
-    return alive(written) ? 0 : output_failed(profile);
+    return page_file_commit(file) ? 0 : page_failed(profile, file);
 }
 
 }  // namespace sorters

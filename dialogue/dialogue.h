@@ -5,9 +5,11 @@
 namespace sorters {
 
 // What a run shows of its sort's steps besides sorting them: with `lines`, one line for each call
-// on standard error (--trace); without, nothing (the plain run).
+// on standard error (--trace); with a `page_file`, a web page that plays every call, written to
+// that file (--trace-page FILE); either, both, or neither (the plain run).
 struct TraceMode {
     bool lines = false;
+    const char* page_file = nullptr;
 };
 
 // Runs one whole sorting dialogue on the standard streams with the given profile: asks for the

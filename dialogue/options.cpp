@@ -27,12 +27,35 @@ constexpr auto kBytes = [] {
     return bytes;
 }();
 
+// How many of the options the name of `argument` ("--name" or "--name=...") begins.
+std::size_t options_begun(std::string_view argument) {
+    std::string_view written = argument.substr(2);
+    written = written.substr(0, written.find('='));
+    std::size_t count = 0;
+    for (const Option& known : kOptions) {
+        if (std::string_view(known.name).starts_with(written)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// GNU getopt's list of the options an ambiguous name begins. Only two lists can occur: a name
+// that "trace" begins with (--t to --trac) begins --trace and --trace-page, and the empty name
+// of "--=..." begins them all.
+constexpr std::string_view kTwoPossibilities =
+    "' is ambiguous; possibilities: '--trace' '--trace-page'";
+constexpr std::string_view kAllPossibilities =
+    "' is ambiguous; possibilities: '--help' '--trace' '--trace-page' '--version'";
+static_assert(kOptionCount == 4, "the lists of possibilities name every option");
+
 }  // namespace
 
 Parsed parse_options(int argc, char** argv) {
     option options[kOptionCount + 1] = {};
     for (std::size_t k = 0; k < kOptionCount; ++k) {
-        options[k] = {kOptions[k].name, no_argument, nullptr,
+        options[k] = {kOptions[k].name,
+                      kOptions[k].takes_argument ? required_argument : no_argument, nullptr,
                       kFirstOptionValue + static_cast<int>(k)};
     }
     // Its own messages would start with argv[0], the path the program was started by, not its
@@ -60,23 +83,37 @@ Parsed parse_options(int argc, char** argv) {
                 case Action::trace_lines:
                     trace.lines = true;
                     break;
+                case Action::trace_page:
+                    trace.page_file = optarg;
+                    break;
             }
             continue;
         }
         // '?': getopt_long tells the cases apart by optopt.
         if (optopt >= kFirstOptionValue) {
-            return {Request::usage_error,
-                    {},
-                    "option '--",
-                    kOptions[optopt - kFirstOptionValue].name,
-                    "' doesn't allow an argument"};
+            const Option& known = kOptions[optopt - kFirstOptionValue];
+            return {
+                Request::usage_error,
+                {},
+                "option '--",
+                known.name,
+                known.takes_argument ? "' requires an argument" : "' doesn't allow an argument"};
         }
         if (optopt != 0) {
             const char* letter = &kBytes[static_cast<unsigned char>(optopt)];
             return {
                 Request::usage_error, {}, "invalid option -- '", std::string_view(letter, 1), "'"};
         }
-        return {Request::usage_error, {}, "unrecognized option '", argv[optind - 1], "'"};
+        const std::string_view argument = argv[optind - 1];
+        const std::size_t begun = options_begun(argument);
+        if (begun > 1) {
+            return {Request::usage_error,
+                    {},
+                    "option '",
+                    argument,
+                    begun == kOptionCount ? kAllPossibilities : kTwoPossibilities};
+        }
+        return {Request::usage_error, {}, "unrecognized option '", argument, "'"};
     }
     // What follows "--" is operands only.
     if (operand == nullptr && optind < argc) {

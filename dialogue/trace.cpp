@@ -75,13 +75,35 @@ void write_step(void* context, const SortStep& step) {
                   write_text("\n") == WriteResult::written;
 }
 
+// The outputs a sort is traced to: the lines, the page, or both.
+struct Outputs {
+    Trace* lines;
+    TracePage* page;
+};
+
+// Tells one step to both outputs.
+void tell_both(void* context, const SortStep& step) {
+    const Outputs& outputs = *static_cast<Outputs*>(context);
+    write_step(outputs.lines, step);
+    page_step(outputs.page, step);
+}
+
 }  // namespace
 
-void sort_traced(const SortProfile& profile, int* arr, int size, int* room) {
+void sort_traced(const SortProfile& profile, int* arr, int size, int* room, bool lines,
+                 TracePage* page) {
     Trace trace{arr + profile.index_base, size, true};
-    divert_output();
-    profile.trace_routine(arr, size, room, SortObserver{write_step, &trace});
-    restore_output();
+    Outputs both{&trace, page};
+    const SortObserver observer = !lines            ? SortObserver{page_step, page}
+                                  : page == nullptr ? SortObserver{write_step, &trace}
+                                                    : SortObserver{tell_both, &both};
+    if (lines) {
+        divert_output();
+    }
+    profile.trace_routine(arr, size, room, observer);
+    if (lines) {
+        restore_output();
+    }
 }
 
 }  // namespace sorters

@@ -24,10 +24,12 @@ SUMMARIES = {
 
 def help_text(program):
     return ("Usage: %s [OPTION]\n%s\n\n" % (program, SUMMARIES[program])
-            + "      --help     display this help and exit\n"
-            "      --trace    also write each call of the sort, and the array after it, on"
-            " standard error\n"
-            "      --version  output version information and exit\n")
+            + "      --help             display this help and exit\n"
+            "      --trace            also write each call of the sort, and the array after it,"
+            " on standard error\n"
+            "      --trace-page=FILE  also write FILE, a web page that plays each call of the"
+            " sort as a picture\n"
+            "      --version          output version information and exit\n")
 
 
 def version_text(program):
@@ -65,6 +67,12 @@ ANSWERS = [
     (["-trace"], "invalid option -- 't'"),
     (["--help=yes"], "option '--help' doesn't allow an argument"),
     (["--trace="], "option '--trace' doesn't allow an argument"),
+    (["--trace-page"], "option '--trace-page' requires an argument"),
+    (["--trace-page", "p.html", "--help"], "help"),
+    (["--tr"], "option '--tr' is ambiguous; possibilities: '--trace' '--trace-page'"),
+    (["--t=1"], "option '--t=1' is ambiguous; possibilities: '--trace' '--trace-page'"),
+    (["--=x"], "option '--=x' is ambiguous; possibilities: '--help' '--trace' '--trace-page'"
+               " '--version'"),
     # Lines of any length are written whole.
     (["--" + "a" * 220], "unrecognized option '--%s'" % ("a" * 220)),
     (["o" * 228], "extra operand '%s'" % ("o" * 228)),
@@ -87,16 +95,28 @@ class CommandLine(unittest.TestCase):
                         self.assertEqual((stdout, stderr, status),
                                          ("", native(usage_error(program, answer)), 2))
 
+    def test_posixly_correct_changes_nothing(self):
+        # getopt_long would stop at the operand and never see --help.
+        for program in PROGRAMS:
+            with self.subTest(program=program), tempfile.TemporaryFile() as out:
+                environment = dict(os.environ, POSIXLY_CORRECT="1")
+                process = subprocess.run(EMULATOR + [path(program), "x", "--help"], stdout=out,
+                                         stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                         env=environment, timeout=60, check=False)
+                out.seek(0)
+                self.assertEqual((out.read().decode(), process.returncode),
+                                 (native(help_text(program)), 0))
+
     def test_options_the_dialogue_runs_with(self):
         # "--" alone ends the options and leaves none; --trace, given twice too, only adds
         # standard error.
-        for args in ([], ["--"], ["--trace"], ["--trace", "--trace"], ["--tr"]):
+        for args in ([], ["--"], ["--trace"], ["--trace", "--trace"], ["--trace", "--"]):
             for program in PROGRAMS:
                 with self.subTest(args=args, program=program):
                     result = run(program, b"3 5 1 4", args=args)
                     self.assertEqual((result.stdout, result.status),
                                      (native(expected(program, [5, 1, 4])), 0))
-                    self.assertEqual(result.stderr == "", "--trace" not in args and "--tr" not in args)
+                    self.assertEqual(result.stderr == "", "--trace" not in args)
 
     @unittest.skipIf(WINDOWS, "needs /dev/full")
     def test_help_on_a_full_disk_fails(self):

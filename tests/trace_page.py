@@ -1,0 +1,290 @@
+"""--trace-page, end to end: the programs write the page whole or not at all, with their errors,
+and headless Chromium opens the pages they wrote: at #step=K the page's caption is line K of
+--trace and its slots hold that line's array, a screenshot shows the step's colours, and a page of
+10^5 elements shows its first step within the budget. Without chromium (on PATH, or named by
+SORTERS_CHROMIUM) the browser tests skip."""
+
+import html
+import os
+import random
+import re
+import resource
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+from concurrent.futures import ThreadPoolExecutor
+
+from sorter_runs import (EMULATOR, PROGRAMS, WINDOWS, LENGTH_PROMPT, expected, limit, native, path,
+                         run, run_with_open_input)
+from trace import TRACES
+
+CHROMIUM = os.environ.get("SORTERS_CHROMIUM") or next(
+    (found for found in map(shutil.which, ("chromium", "chromium-browser", "google-chrome"))
+     if found), None)
+# How long a page of 10^5 elements may take from the start of its loading to its first picture.
+FIRST_PICTURE_MS = 2000
+# The page's colours, as its style sheet names them.
+CHANGED = (0xF0, 0x8C, 0x00)
+BAR = (0x4A, 0x78, 0xB5)
+FRAME = (0xE3, 0xEC, 0xFA)
+PATH = (0x70, 0x48, 0xE8)
+
+
+def write_page(program, stdin, directory, name="page.html", args=(), setup=None):
+    """Runs program with --trace-page NAME in `directory` (so that the name is the same to a
+    native and to an emulated program) and returns the run and the page's path."""
+    process = subprocess.run(EMULATOR + [os.path.abspath(path(program)), "--trace-page", name]
+                             + list(args),
+                             input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             cwd=directory, preexec_fn=setup, timeout=300, check=False)
+    return process, os.path.join(directory, name)
+
+
+def chromium(url, *how):
+    """Runs headless Chromium on url with the options `how` and returns its standard output."""
+    with tempfile.TemporaryDirectory() as profile:
+        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--user-data-dir=" + profile, "--window-size=1200,900"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            command.append("--no-sandbox")
+        process = subprocess.run(command + list(how) + [url], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, timeout=120, check=True)
+        return process.stdout.decode("utf-8")
+
+
+def page_url(page, step):
+    return "file://" + os.path.abspath(page) + "#step=%d" % step
+
+
+def shown(dom):
+    """What the dumped page shows: its caption, its slots' values by slot, its position text and
+    the milliseconds it took to its first picture."""
+    caption = re.search(r'<p class="text" id="caption">(.*?)</p>', dom, re.S).group(1)
+    slots = [int(value) for value in re.findall(r'<li data-slot="-?\d+" data-value="(-?\d+)"',
+                                                dom)]
+    position = re.search(r'<span id="position">(.*?)</span>', dom).group(1)
+    ready = int(re.search(r'data-ready-ms="(\d+)"', dom).group(1))
+    return html.unescape(caption), slots, position, ready
+
+
+def pixels(png):
+    """The set of (r, g, b) colours of a PNG that Chromium wrote: 8-bit RGB or RGBA, not
+    interlaced. Standard library only."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    at, chunks, header = 8, [], None
+    while at < len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        data = png[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", data)
+        elif kind == b"IDAT":
+            chunks.append(data)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    size = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * size
+    previous = bytearray(stride)
+    colours = set()
+    for row in range(height):
+        kind = raw[row * (stride + 1)]
+        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up = previous[i]
+            corner = previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0), (abs(guess - up), 1), (abs(guess - corner), 2))
+                line[i] = (line[i] + (left, up, corner)[near[1]]) & 0xFF
+        for i in range(0, stride, size):
+            colours.add((line[i], line[i + 1], line[i + 2]))
+        previous = line
+    return colours
+
+
+def trace_lines(program, stdin):
+    """The lines of --trace for stdin, and the run's standard output."""
+    result = run(program, stdin, args=["--trace"])
+    return result.stderr.replace("\r\n", "\n").splitlines(), result.stdout
+
+
+def array_of(line):
+    return [int(value) for value in line.split(": ", 1)[1].split(",")]
+
+
+# Inputs: the README's examples, bad input, one and two elements, ties, and a few random ones.
+rng = random.Random(20261226)
+INPUTS = [
+    ("heapsorter", b"3 5 1 4"),
+    ("quicksorter", b"8 0 5 3 -7 9 3 0 100"),
+    ("heapsorter", b"4 7 x 9 2"),
+    ("quicksorter", b"4 7 x 9 2"),
+    ("heapsorter", b"1 42"),
+    ("quicksorter", b"1 42"),
+    ("heapsorter", b"2 1 2"),
+    ("quicksorter", b"2 2 1"),
+    ("heapsorter", b"9 3 3 1 3 1 1 3 3 1"),
+    ("quicksorter", b"9 3 3 1 3 1 1 3 3 1"),
+] + [(program, ("%d %s" % (n, " ".join(str(rng.randint(-99, 99)) for _ in range(n)))).encode())
+     for program, n in (("heapsorter", 20), ("quicksorter", 20), ("heapsorter", 31))]
+
+
+class PageFile(unittest.TestCase):
+    """The page is written whole under its name, or the run says why not."""
+
+    def test_page_beside_an_unchanged_dialogue(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program), tempfile.TemporaryDirectory() as directory:
+                process, page = write_page(program, b"3 5 1 4", directory, args=["--trace"])
+                traced = run(program, b"3 5 1 4", args=["--trace"])
+                self.assertEqual((process.stdout.decode(), process.stderr.decode(),
+                                  process.returncode),
+                                 (native(expected(program, [5, 1, 4])), traced.stderr, 0))
+                with open(page, encoding="utf-8") as written:
+                    text = written.read()
+                self.assertTrue(text.startswith("<!DOCTYPE html>"))
+                self.assertTrue(text.rstrip().endswith("</html>"))
+                # Nothing outside the page's own text but numbers, and no other file left.
+                data = re.search(r'id="trace-data">\n(.*?)</script>', text, re.S).group(1)
+                self.assertRegex(data, r"^[-0-9 \n]*$")
+                # It loads nothing: no address but the SVG namespace's, no source, no link.
+                loads = re.findall(r"(?i)(?:https?:|src=|href=|url\(|@import|fetch\()\S*",
+                                   text.replace('"http://www.w3.org/2000/svg"', ""))
+                self.assertEqual(loads, [])
+                self.assertEqual(os.listdir(directory), ["page.html"])
+
+    def test_an_existing_file_is_replaced(self):
+        with tempfile.TemporaryDirectory() as directory:
+            with open(os.path.join(directory, "page.html"), "w") as old:
+                old.write("old")
+            process, page = write_page("heapsorter", b"2 1 2", directory)
+            self.assertEqual(process.returncode, 0)
+            with open(page, encoding="utf-8") as written:
+                self.assertTrue(written.read().startswith("<!DOCTYPE html>"))
+            self.assertEqual(os.listdir(directory), ["page.html"])
+
+    def test_a_file_that_cannot_be_created_ends_the_run_before_it_reads(self):
+        # Standard input stays open and silent: a run that read it would wait.
+        with tempfile.TemporaryDirectory() as directory:
+            long_name = os.path.join("no such folder", "x" * 300 + ".html")
+            for name, reason in ((long_name, "No such file or directory"),
+                                 (".", "Is a directory")):
+                for program in PROGRAMS:
+                    with self.subTest(name=name, program=program), \
+                            tempfile.TemporaryFile() as out:
+                        status, stderr = run_with_open_input(
+                            EMULATOR + [path(program), "--trace-page=" + name], out)
+                        out.seek(0)
+                        self.assertEqual((out.read(), stderr, status),
+                                         (b"", native("%s: cannot write '%s': %s\n"
+                                                      % (program, name, reason)), 1))
+            self.assertEqual(os.listdir(directory), [])
+
+    def test_a_rejected_length_still_makes_a_page(self):
+        with tempfile.TemporaryDirectory() as directory:
+            process, page = write_page("quicksorter", b"0", directory)
+            self.assertEqual((process.stdout.decode(), process.returncode),
+                             (native(LENGTH_PROMPT + "Illegal input array length!\n"), 0))
+            self.assertTrue(os.path.exists(page))
+
+    @unittest.skipIf(WINDOWS, "file-size limits are POSIX's")
+    def test_a_write_that_fails_later_is_reported_after_the_dialogue(self):
+        # The page may not grow past 64 KiB; the dialogue runs to its end, then the run says why
+        # the page is missing, and leaves neither it nor its temporary file.
+        elements = [rng.randint(-10**9, 10**9) for _ in range(2000)]
+        stdin = ("%d %s" % (len(elements), " ".join(map(str, elements)))).encode()
+        for program in PROGRAMS:
+            with self.subTest(program=program), tempfile.TemporaryDirectory() as directory:
+                process, _ = write_page(program, stdin, directory,
+                                        setup=limit(resource.RLIMIT_FSIZE, 64 << 10))
+                self.assertEqual((process.stdout.decode(), process.stderr.decode(),
+                                  process.returncode),
+                                 (expected(program, elements),
+                                  "%s: cannot write 'page.html': File too large\n" % program, 1))
+                self.assertEqual(os.listdir(directory), [])
+
+
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+class InTheBrowser(unittest.TestCase):
+    def test_each_step_shows_its_trace_line(self):
+        # Every step of the README's examples; the first, one between and the last of the others.
+        with tempfile.TemporaryDirectory() as directory:
+            views = []
+            for number, (program, stdin) in enumerate(INPUTS):
+                lines, _ = trace_lines(program, stdin)
+                _, page = write_page(program, stdin, directory, "page%d.html" % number)
+                total = len(lines)
+                steps = range(total + 1) if number < 2 else {1, total // 2, total}
+                views += [(program, stdin, lines, page, step)
+                          for step in sorted(steps) if 1 <= step <= total]
+            # Each dump is a browser of its own: a few at once.
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                dumps = list(pool.map(lambda view: chromium(page_url(view[3], view[4]),
+                                                            "--dump-dom"), views))
+            for (program, stdin, lines, _, step), dom in zip(views, dumps):
+                with self.subTest(program=program, stdin=stdin, step=step):
+                    caption, slots, position, _ = shown(dom)
+                    self.assertEqual(position, "step %d of %d" % (step, len(lines)))
+                    self.assertEqual(caption, lines[step - 1])
+                    self.assertEqual(slots, array_of(lines[step - 1]))
+                    if step == len(lines):
+                        self.assertEqual(slots, sorted(slots, reverse=program == "heapsorter"))
+
+    def test_a_run_without_calls(self):
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin, want, values in (
+                    ("quicksorter", b"1 -5", "The input arr[] is: -5", [-5]),
+                    ("heapsorter", b"0", "Illegal input array length!", [])):
+                with self.subTest(program=program):
+                    _, page = write_page(program, stdin, directory)
+                    caption, slots, position, _ = shown(chromium(page_url(page, 0), "--dump-dom"))
+                    self.assertEqual((caption, slots), (want, values))
+
+    def test_the_picture_shows_the_step(self):
+        # The bars, the changed slots, and what each program marks: the range of a partition,
+        # the path of a sift.
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin, step, marked in (
+                    ("quicksorter", b"8 0 5 3 -7 9 3 0 100", 2, FRAME),
+                    ("heapsorter", b"7 5 3 -7 9 3 0 100", 11, PATH)):
+                with self.subTest(program=program):
+                    _, page = write_page(program, stdin, directory)
+                    picture = os.path.join(directory, "shot.png")
+                    chromium(page_url(page, step), "--screenshot=" + picture)
+                    with open(picture, "rb") as png:
+                        colours = pixels(png.read())
+                    self.assertGreater(len(colours), 20)
+                    for colour in (CHANGED, BAR, marked):
+                        self.assertIn(colour, colours)
+
+    @unittest.skipIf(EMULATOR, "an emulated program takes long to write 10^5 elements' page")
+    def test_a_page_of_100000_elements_shows_its_first_step_in_time(self):
+        n = 100000
+        elements = [rng.randint(-(2**31), 2**31 - 1) for _ in range(n)]
+        stdin = ("%d %s" % (n, " ".join(map(str, elements)))).encode()
+        with tempfile.TemporaryDirectory() as directory:
+            for program, first_call in (("heapsorter", "sift_down(arr, 50000, 100000): "),
+                                        ("quicksorter", "partition(arr, 0, 99999) -> ")):
+                with self.subTest(program=program):
+                    process, page = write_page(program, stdin, directory)
+                    self.assertEqual(process.returncode, 0)
+                    caption, _, position, ready = shown(chromium(page_url(page, 1), "--dump-dom"))
+                    self.assertTrue(caption.startswith(first_call), caption[:60])
+                    self.assertTrue(position.startswith("step 1 of "))
+                    self.assertLess(ready, FIRST_PICTURE_MS)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
