@@ -43,6 +43,8 @@ const LABEL_WIDTH = 30;
 const WIDEST_SLOT = 64;
 // The width a leaf of the tree needs.
 const LEAF_WIDTH = 40;
+// How long the page reads steps at a stretch before it lets the browser draw and take input.
+const READING_SLICE_MS = 100;
 // The longest text of an array written whole: about 800 numbers of ten digits.
 const LONGEST_TEXT = 10000;
 
@@ -51,111 +53,139 @@ for (const name of ["ink", "muted", "bar", "changed", "done", "frame", "pivot", 
   COLOURS[name] = getComputedStyle(document.documentElement).getPropertyValue("--" + name).trim();
 }
 
-// The numbers of the trace-data block, in order, in one pass: a number takes at least two of its
-// characters, with the blank after it.
-function readNumbers(text) {
-  const numbers = new Int32Array(Math.floor(text.length / 2) + 1);
-  let k = 0;
-  let value = 0;
-  let sign = 1;
-  let inNumber = false;
-  for (let i = 0; i < text.length; ++i) {
-    const c = text.charCodeAt(i);
-    if (c >= 48 && c <= 57) {
-      value = value * 10 + (c - 48);
-      inNumber = true;
-    } else if (c === 45) {
-      sign = -1;
-    } else {
-      if (inNumber) {
-        numbers[k++] = sign * value;
+// Reads the numbers of the trace-data block from its start, as they are asked for.
+function numberReader(text) {
+  let at = 0;
+  return {
+    // Whether numbers are left.
+    more() {
+      while (at < text.length && text.charCodeAt(at) <= 32) {
+        ++at;
       }
-      value = 0;
-      sign = 1;
-      inNumber = false;
-    }
-  }
-  if (inNumber) {
-    numbers[k++] = sign * value;
-  }
-  return numbers.subarray(0, k);
-}
-
-// The trace: the input and every step, with each changed slot's value before and after it.
-function readTrace(numbers) {
-  const base = numbers[0];
-  const n = numbers[1];
-  const input = Int32Array.from(numbers.subarray(2, 2 + n));
-  let steps = 0;
-  let changes = 0;
-  for (let at = 2 + n; at + 4 < numbers.length; ++at) {
-    ++steps;
-    for (at += 4; numbers[at] !== 0; at += 2) {
-      ++changes;
-    }
-  }
-  const trace = {
-    base, n, input, steps,
-    call: new Uint8Array(steps + 1),
-    first: new Float64Array(steps + 1),
-    second: new Float64Array(steps + 1),
-    result: new Float64Array(steps + 1),
-    start: new Uint32Array(steps + 2),
-    slot: new Int32Array(changes),
-    after: new Int32Array(changes),
-    before: new Int32Array(changes),
+      return at < text.length;
+    },
+    // The next number; requires more().
+    next() {
+      let sign = 1;
+      if (text.charCodeAt(at) === 45) {
+        sign = -1;
+        ++at;
+      }
+      let value = 0;
+      for (let c = text.charCodeAt(at); c >= 48 && c <= 57; c = text.charCodeAt(++at)) {
+        value = value * 10 + (c - 48);
+      }
+      return sign * value;
+    },
   };
-  const arr = Int32Array.from(input);
-  let at = 2 + n;
-  let c = 0;
-  for (let k = 1; k <= steps; ++k, ++at) {
-    trace.call[k] = numbers[at];
-    trace.first[k] = numbers[at + 1];
-    trace.second[k] = numbers[at + 2];
-    trace.result[k] = numbers[at + 3];
-    trace.start[k] = c;
-    let slot = base - 1;
-    for (at += 4; numbers[at] !== 0; at += 2, ++c) {
-      slot += numbers[at];
-      trace.slot[c] = slot;
-      trace.after[c] = numbers[at + 1];
-      trace.before[c] = arr[slot - base];
-      arr[slot - base] = numbers[at + 1];
-    }
-  }
-  trace.start[steps + 1] = c;
-  trace.output = arr;
-  return trace;
 }
 
-const numbers = readNumbers(document.getElementById("trace-data").textContent);
-const trace = readTrace(numbers);
+// An Int32Array (or other typed array) twice the size of `array`, holding its values.
+function grown(array) {
+  const larger = new array.constructor(Math.max(16, array.length * 2));
+  larger.set(array);
+  return larger;
+}
+
+// The trace, read a stretch at a time (readSteps): the input, and for each step read so far its
+// call, arguments, result and changed slots with their values before and after it. Step 0 is the
+// input; `whole` once every step is read, `output` then the array after the last one.
+const reader = numberReader(document.getElementById("trace-data").textContent);
+reader.more();
+const trace = {
+  base: reader.next(),
+  n: 0,
+  input: null,
+  steps: 0,
+  whole: false,
+  call: new Uint8Array(16),
+  first: new Float64Array(16),
+  second: new Float64Array(16),
+  result: new Float64Array(16),
+  start: new Uint32Array(16),
+  slot: new Int32Array(16),
+  after: new Int32Array(16),
+  before: new Int32Array(16),
+  output: null,
+};
+reader.more();
+trace.n = reader.next();
+trace.input = new Int32Array(trace.n);
+for (let i = 0; i < trace.n; ++i) {
+  reader.more();
+  trace.input[i] = reader.next();
+}
 const program = PROGRAMS[trace.base];
 const heap = trace.base === 1;
 const n = trace.n;
-const arr = Int32Array.from(trace.input);
-let step = 0;
-
+// The array after the last step read.
+const frontier = Int32Array.from(trace.input);
 // For the quicksort, the step after which each slot is known to hold its final value: the pivot
 // of a partition, and a range of one element that a partition splits off; 0 for a lone element.
 const finalFrom = new Float64Array(n).fill(Infinity);
-if (!heap) {
-  if (n === 1) {
-    finalFrom[0] = 0;
-  }
-  for (let k = 1; k <= trace.steps; ++k) {
-    const low = trace.first[k];
-    const high = trace.second[k];
-    const p = trace.result[k];
-    finalFrom[p] = Math.min(finalFrom[p], k);
-    if (p - 1 === low) {
-      finalFrom[low] = Math.min(finalFrom[low], k);
+if (!heap && n === 1) {
+  finalFrom[0] = 0;
+}
+
+// Reads steps until `until` returns true or the steps end.
+function readSteps(until) {
+  let c = trace.start[trace.steps + 1] || 0;
+  while (!trace.whole && !until()) {
+    if (!reader.more()) {
+      trace.whole = true;
+      trace.output = frontier;
+      break;
     }
-    if (p + 1 === high) {
-      finalFrom[high] = Math.min(finalFrom[high], k);
+    const k = ++trace.steps;
+    if (k + 2 > trace.call.length) {
+      for (const name of ["call", "first", "second", "result", "start"]) {
+        trace[name] = grown(trace[name]);
+      }
+    }
+    trace.call[k] = reader.next();
+    for (const name of ["first", "second", "result"]) {
+      reader.more();
+      trace[name][k] = reader.next();
+    }
+    trace.start[k] = c;
+    let slot = trace.base - 1;
+    for (reader.more(); ; reader.more()) {
+      const gap = reader.next();
+      if (gap === 0) {
+        break;
+      }
+      if (c === trace.slot.length) {
+        for (const name of ["slot", "after", "before"]) {
+          trace[name] = grown(trace[name]);
+        }
+      }
+      slot += gap;
+      reader.more();
+      const value = reader.next();
+      trace.slot[c] = slot;
+      trace.after[c] = value;
+      trace.before[c] = frontier[slot - trace.base];
+      frontier[slot - trace.base] = value;
+      ++c;
+    }
+    trace.start[k + 1] = c;
+    if (!heap) {
+      const low = trace.first[k];
+      const high = trace.second[k];
+      const p = trace.result[k];
+      finalFrom[p] = Math.min(finalFrom[p], k);
+      if (p - 1 === low) {
+        finalFrom[low] = Math.min(finalFrom[low], k);
+      }
+      if (p + 1 === high) {
+        finalFrom[high] = Math.min(finalFrom[high], k);
+      }
     }
   }
 }
+
+const arr = Int32Array.from(trace.input);
+let step = 0;
 
 // The value range of the bars: exchanges keep the multiset, so one range serves every step.
 let lowest = 0;
@@ -463,7 +493,7 @@ function describe(mark, k) {
     facts.textContent = "The length was rejected: nothing was sorted.";
     return;
   }
-  if (trace.steps === 0) {
+  if (trace.whole && trace.steps === 0) {
     facts.textContent = "A range of fewer than two elements makes no call.";
     return;
   }
@@ -506,9 +536,12 @@ function layOut() {
   slotList.style.width = sizes.bars + "px";
 }
 
-// Shows step k (clamped to the steps there are) and puts it into the address.
+// Shows step k (clamped to the steps there are, which it reads first) and puts it into the
+// address.
 function show(k, fromAddress) {
-  moveTo(Math.max(0, Math.min(trace.steps, Number.isFinite(k) ? k : 0)));
+  const wanted = Number.isFinite(k) ? Math.max(0, k) : 0;
+  readSteps(() => trace.steps >= wanted);
+  moveTo(Math.min(trace.steps, wanted));
   const mark = marks(step);
   document.getElementById("caption").textContent = caption(step);
   describe(mark, step);
@@ -516,7 +549,7 @@ function show(k, fromAddress) {
   drawBars(mark);
   writeSlots(mark);
   slider.value = String(step);
-  position.textContent = "step " + step + " of " + trace.steps;
+  position.textContent = "step " + step + " of " + trace.steps + (trace.whole ? "" : "\u2026");
   document.body.dataset.step = String(step);
   if (!fromAddress && location.hash !== "#step=" + step) {
     history.replaceState(null, "", "#step=" + step);
@@ -539,12 +572,12 @@ function pause() {
 }
 
 function play() {
-  if (step >= trace.steps) {
+  if (step >= trace.steps && trace.whole) {
     show(0);
   }
   pause();
   timer = setInterval(() => {
-    if (step >= trace.steps) {
+    if (step >= trace.steps && trace.whole) {
       pause();
     } else {
       show(step + 1);
@@ -565,7 +598,7 @@ function toggle() {
 document.getElementById("first").onclick = () => { pause(); show(0); };
 document.getElementById("back").onclick = () => { pause(); show(step - 1); };
 document.getElementById("forward").onclick = () => { pause(); show(step + 1); };
-document.getElementById("last").onclick = () => { pause(); show(trace.steps); };
+document.getElementById("last").onclick = () => { pause(); show(Infinity); };
 playButton.onclick = toggle;
 slider.oninput = () => { pause(); show(Number(slider.value)); };
 speed.onchange = () => { if (timer !== null) { play(); } };
@@ -583,7 +616,7 @@ document.addEventListener("keydown", (event) => {
     ArrowLeft: () => { pause(); show(step - 1); },
     ArrowRight: () => { pause(); show(step + 1); },
     Home: () => { pause(); show(0); },
-    End: () => { pause(); show(trace.steps); },
+    End: () => { pause(); show(Infinity); },
     " ": toggle,
   };
   const action = keys[event.key];
@@ -593,19 +626,43 @@ document.addEventListener("keydown", (event) => {
   }
 });
 
+// What the page says of the whole trace, and the slider's end, once it is read (or so far).
+function describeTrace() {
+  const more = trace.whole ? "" : "\u2026";
+  document.getElementById("subtitle").textContent =
+      n === 0 ? "" : n + " elements, " + trace.steps + more + " traced calls of " + program.routine;
+  document.getElementById("result").textContent = n === 0 ? "" : program.result +
+      (trace.whole ? joined(trace.output) : "(the steps are still being read)");
+  slider.max = String(trace.steps);
+  position.textContent = "step " + step + " of " + trace.steps + more;
+}
+
+// Reads the rest of a long trace a slice at a time, so that the page stays responsive.
+function readOn() {
+  const until = performance.now() + READING_SLICE_MS;
+  readSteps(() => performance.now() > until);
+  describeTrace();
+  if (!trace.whole) {
+    setTimeout(readOn, 0);
+  }
+}
+
 layOut();
 document.title = program.name + ": the steps of " + program.routine;
 document.getElementById("program").textContent = program.name;
-document.getElementById("subtitle").textContent =
-    n === 0 ? "" : n + " elements, " + trace.steps + " traced calls of " + program.routine;
 document.getElementById("input").textContent = n === 0 ? ILLEGAL : program.input + joined(arr);
-document.getElementById("result").textContent = n === 0 ? "" : program.result +
-    joined(trace.output);
 document.getElementById("legend-done").textContent =
     heap ? "the sorted tail" : "in its final slot";
 document.getElementById("legend-frame").hidden = heap;
 document.getElementById("legend-pivot").hidden = heap;
 document.getElementById("legend-path").hidden = !heap;
-slider.max = String(trace.steps);
+// The steps up to the one asked for, and as many more as a short first slice reads: all of them,
+// unless the trace is long.
+const firstSlice = performance.now() + READING_SLICE_MS;
+readSteps(() => trace.steps >= addressedStep() && performance.now() > firstSlice);
+describeTrace();
 show(addressedStep(), true);
 document.body.dataset.readyMs = String(Math.round(performance.now()));
+if (!trace.whole) {
+  setTimeout(readOn, 0);
+}
