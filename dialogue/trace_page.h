@@ -25,7 +25,7 @@ void page_begin(PageFile& file, int index_base, const int* elements, std::int64_
 // slots compared are those the call can change: the path of a sift (from step.first down to
 // step.result), arr[1] and the slot of a swap_root, the range of a partition. Keeps page.shadow
 // equal to page.arr. An observer's step_made, with the page as its context.
-void page_step(void* page, const SortStep& step);
+void page_step(void* context, const SortStep& step);
 
 // Writes the rest of the page, after its last step.
 void page_end(PageFile& file);
