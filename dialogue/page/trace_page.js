@@ -608,7 +608,10 @@ window.addEventListener("resize", () => {
   show(step, true);
 });
 document.addEventListener("keydown", (event) => {
-  if (event.target instanceof HTMLSelectElement || event.altKey || event.ctrlKey ||
+  // The speed's list keeps its keys, and Space on a button presses that button, as it does on
+  // any page.
+  const onButton = event.target instanceof HTMLButtonElement && event.key === " ";
+  if (event.target instanceof HTMLSelectElement || onButton || event.altKey || event.ctrlKey ||
       event.metaKey) {
     return;
   }
