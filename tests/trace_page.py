@@ -269,7 +269,11 @@ class InTheBrowser(unittest.TestCase):
                     for colour in (CHANGED, BAR, marked):
                         self.assertIn(colour, colours)
 
-    @unittest.skipIf(EMULATOR, "an emulated program takes long to write 10^5 elements' page")
+
+# Timed, so CTest runs it on its own (trace_page_large), not beside the other tests.
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+@unittest.skipIf(EMULATOR, "an emulated program takes long to write 10^5 elements' page")
+class LargePage(unittest.TestCase):
     def test_a_page_of_100000_elements_shows_its_first_step_in_time(self):
         n = 100000
         elements = [rng.randint(-(2**31), 2**31 - 1) for _ in range(n)]
