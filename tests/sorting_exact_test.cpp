@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <ostream>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "machine/target.h"
 #include "sorting/heap_sort.h"
+#include "sorting/heap_sort_down.h"
 #include "sorting/observe.h"
 #include "sorting/ordered_scans.h"
 #include "sorting/quick_sort.h"
@@ -776,5 +778,197 @@ TEST(HeapExact, SiftOfANodeWithoutChildrenTouchesNothing) {
         }
     }
 }
+
+// --- The heap sort-down's states, from a log of its writes. ---
+
+// The sort-down that heap_sort runs, held to the literal states by a log of its writes. Many sifts
+// are in flight at once there, lagging one another by many levels, so comparing arrays at the end
+// of short runs says little. Instead the same templates run with a Writes that records every store
+// (which sift, which slot, what the slot held). Each time the sifts 0..s have all made their last
+// store, the array as the literal steps have it after sift s is the physical array with the stores
+// of the younger sifts (still in flight) undone; it must be equal to the literal array then. Any
+// read of a slot that an older sift had yet to store, or a younger store overwritten by an older
+// one, shows as a difference at the latest when the sift concerned is done.
+// The scalar build runs the same templates; once is enough.
+#if !defined(SORTERS_SCALAR_ONLY)
+
+using detail::kSurveyTurns;
+using detail::sort_down_steps;
+
+// The Writes that records. Sift s is the sort-down's step number s: step h of a heap of n elements
+// (exchange arr[1] with arr[h + 1], sift arr[1..h]) is sift n - 1 - h.
+struct LoggedWrites {
+    struct Id {
+        std::int64_t sift;
+    };
+    static constexpr bool kRecords = true;
+
+    struct Write {
+        std::int64_t sift;
+        std::int64_t slot;
+        int old;
+    };
+
+    std::vector<int>* arr = nullptr;
+    std::int64_t n = 0;
+    std::int64_t every = 1;     // compare after every `every`-th sift (and after the last)
+    std::vector<int> literal;   // the literal array after the sifts applied to it
+    std::int64_t applied = 0;   // literal sifts applied
+    std::vector<Write> log;     // the stores of sifts not yet all checked
+    std::vector<char> done;     // done[s]: sift s has made its last store
+    std::int64_t complete = 0;  // sifts 0 .. complete - 1 are done and checked
+    std::vector<std::string> failures;
+
+    Id unit(std::int64_t h) const {
+        return Id{n - 1 - h};
+    }
+
+    void store(int* slot, int value, Id id) {
+        // A store outside the block is a parked sift's or a bubble's scratch; one inside the block
+        // but outside arr[1..n] (slot 0, the guards past n) is a fault.
+        const std::less<const int*> before;
+        const int* block = arr->data();
+        const bool inside = !before(slot, block) && before(slot, block + arr->size());
+        if (inside) {
+            const std::int64_t k = slot - block;
+            if (k >= 1 && k <= n) {
+                log.push_back(Write{id.sift, k, *slot});
+            } else {
+                failures.push_back("a store into slot " + std::to_string(k));
+            }
+        }
+        *slot = value;
+    }
+
+    void finished(Id id) {
+        if (done[static_cast<std::size_t>(id.sift)] != 0) {
+            failures.push_back("sift " + std::to_string(id.sift) + " finished twice");
+        }
+        done[static_cast<std::size_t>(id.sift)] = 1;
+        while (complete < static_cast<std::int64_t>(done.size()) &&
+               done[static_cast<std::size_t>(complete)] != 0) {
+            check(complete);
+            ++complete;
+        }
+        if (log.size() > 4096) {
+            std::erase_if(log, [&](const Write& w) { return w.sift < complete; });
+        }
+    }
+
+    // The literal step s: exchange arr[1] with arr[h + 1], sift arr[1..h].
+    void apply_literal(std::int64_t s) {
+        const std::int64_t h = n - 1 - s;
+        literal_exchange(&literal[1], &literal[static_cast<std::size_t>(h + 1)]);
+        literal_sift_down(literal.data(), 1, h);
+    }
+
+    void check(std::int64_t s) {
+        apply_literal(s);
+        ++applied;
+        const bool last = s == n - 2;
+        if (s % every != every - 1 && !last) {
+            return;
+        }
+        int* a = arr->data();
+        std::vector<std::pair<std::int64_t, int>> redo;
+        for (auto w = log.rbegin(); w != log.rend(); ++w) {
+            if (w->sift > s) {
+                redo.emplace_back(w->slot, a[w->slot]);
+                a[w->slot] = w->old;
+            }
+        }
+        const bool same = std::equal(a + 1, a + n + 1, literal.data() + 1);
+        for (auto r = redo.rbegin(); r != redo.rend(); ++r) {
+            a[r->first] = r->second;
+        }
+        if (!same && failures.size() < 3) {
+            failures.push_back("the state after sift " + std::to_string(s) + " of " +
+                               std::to_string(n - 1) + " differs");
+        }
+    }
+};
+
+// Runs the sort-down with the pipeline's shape <kTopSifts, kLag, kSurvey> on `start` (1-based,
+// slot 0 and two guard slots past n included), a heap made by the literal build, and checks it.
+template <int kTopSifts, int kLag, unsigned kSurvey>
+void expect_literal_states(const std::vector<int>& start, std::int64_t every,
+                           const std::string& what) {
+    const auto n = static_cast<std::int64_t>(start.size()) - 3;
+    std::vector<int> arr = start;
+    for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
+        literal_sift_down(arr.data(), k, n);
+    }
+    LoggedWrites writes;
+    writes.arr = &arr;
+    writes.n = n;
+    writes.every = every;
+    writes.literal = arr;
+    writes.done.assign(static_cast<std::size_t>(n > 1 ? n - 1 : 0), 0);
+    sort_down_steps<kTopSifts, kLag, kSurvey>(arr.data(), n - 1, writes);
+    for (std::int64_t s = writes.applied; s < n - 1; ++s) {
+        writes.apply_literal(s);
+    }
+    EXPECT_EQ(writes.complete, n - 1) << what << ": sifts done";
+    EXPECT_TRUE(writes.failures.empty()) << what << ": " << writes.failures.front();
+    EXPECT_EQ(arr, writes.literal) << what << ": the final array";
+}
+
+// The inputs: random ints, and values from a few to a few hundred (ties at every depth, sifts that
+// stop early, stretches the sort-down gives to the pair and back), sorted both ways, all equal.
+struct LogShape {
+    const char* name;
+    int values;  // 0: any int
+    int order;   // 0: random, 1: ascending, -1: descending
+};
+constexpr LogShape kLogShapes[] = {
+    {"random", 0, 0},     {"two values", 2, 0},   {"three values", 3, 0}, {"fifty values", 50, 0},
+    {"ascending", 40, 1}, {"descending", 40, -1}, {"equal", 1, 0},
+};
+
+std::vector<int> log_input(const LogShape& shape, std::int64_t n, std::mt19937& random) {
+    std::vector<int> v(static_cast<std::size_t>(n) + 3, INT_MIN);  // slot 0, guards past n
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const auto r = static_cast<int>(random());
+        v[static_cast<std::size_t>(i)] =
+            shape.values == 0
+                ? r
+                : static_cast<int>(static_cast<unsigned>(r) % static_cast<unsigned>(shape.values));
+    }
+    if (shape.order != 0) {
+        std::sort(v.data() + 1, v.data() + n + 1);
+        if (shape.order < 0) {
+            std::reverse(v.data() + 1, v.data() + n + 1);
+        }
+    }
+    return v;
+}
+
+// Small shapes of the pipeline on heaps of up to a few thousand slots, every sift checked: a top of
+// 2 sifts 2 levels apart (depth 4: the ring reaches 8 levels, all four kinds of its steps), and of
+// 3 sifts 3 apart (depth 9: the top's hints engage), both surveying every 64 turns so that the
+// sort-down changes between the pipeline and the pair.
+TEST(HeapWriteLog, SmallPipelinesPassThroughTheLiteralStates) {
+    std::mt19937 random(19);
+    for (const LogShape& shape : kLogShapes) {
+        for (std::int64_t n : {2, 3, 64, 65, 97, 200, 1000, 1089, 2047, 2048, 2049, 3000, 4096}) {
+            const std::vector<int> start = log_input(shape, n, random);
+            const std::string what = std::string(shape.name) + " n=" + std::to_string(n);
+            expect_literal_states<2, 2, 64>(start, 1, what + " <2, 2>");
+            expect_literal_states<3, 3, 64>(start, 1, what + " <3, 3>");
+        }
+    }
+}
+
+// The shape the programs run, on a heap deep enough for its top and a ring of five levels: the
+// state after every 1000th sift, and the final array.
+TEST(HeapWriteLog, ShippedPipelinePassesThroughTheLiteralStates) {
+    std::mt19937 random(20);
+    for (const LogShape& shape : {kLogShapes[0], kLogShapes[2], kLogShapes[3]}) {
+        expect_literal_states<3, 5, kSurveyTurns>(log_input(shape, 1000000, random), 1000,
+                                                  std::string(shape.name) + " n=1000000");
+    }
+}
+
+#endif
 
 }  // namespace
