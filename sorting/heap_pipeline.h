@@ -50,7 +50,7 @@ namespace sorters::detail {
 //     youngest one's heap as its bound.
 // Finishing a sift early, oldest first within its subtree, only makes the order more like the
 // literal one: sifts in different subtrees below depth kTop - 1 touch disjoint slots.
-// (bench/TUNING.md, "heap pipeline" tells what these rules cost and what earlier forms lost.)
+// What these rules cost and what earlier forms lost: (bench/TUNING.md, "heap pipeline").
 
 // How deep the top's steps start hinting the line four levels down: above it the lines are the
 // cached top of the heap (bench/TUNING.md, "heap pipeline").
@@ -151,8 +151,8 @@ SORTERS_ALWAYS_INLINE void ring_turn(int* arr, RingSlot<Writes>* ring, unsigned 
 }
 
 // How many turns the pipeline runs before it looks at how deep its sifts went: if fewer than half
-// of them left the top still moving, it returns, and the pair takes the steps (bench/TUNING.md,
-// "heap pipeline or pair").
+// of them left the top still moving, it returns, and the pair takes the steps
+// (bench/TUNING.md, "heap pipeline").
 constexpr unsigned kSurveyTurns = 4096;
 
 // Runs the steps h = heap, heap - 1, ... while h > stop, and returns the first step not run (the

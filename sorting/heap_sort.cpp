@@ -22,6 +22,11 @@ namespace {
 // (bench/TUNING.md, "heap pipeline").
 constexpr int kTopSifts = 3;
 constexpr int kTopLag = 5;
+
+// Below this heap (4 MiB, four times a core's second-level cache) the pair's sifts rarely wait on
+// memory, and it takes fewer instructions a level than the pipeline
+// (bench/TUNING.md, "heap pipeline").
+constexpr std::int64_t kPipelineFrom = std::int64_t{1} << 20;
 #endif
 
 }  // namespace
@@ -54,7 +59,7 @@ void heap_sort(int* arr, int n) {
 #if SORTERS_HAVE_PREFETCH
     // Each of its steps is a swap_root and the sift_down after it, the first swap_root included.
     detail::StoreWrites writes;
-    detail::sort_down_steps<kTopSifts, kTopLag>(arr, std::int64_t{n} - 1, writes);
+    detail::sort_down_steps<kTopSifts, kTopLag>(arr, std::int64_t{n} - 1, kPipelineFrom, writes);
 #else
     swap_root(arr, &arr[n]);
     for (std::int64_t m = std::int64_t{n} - 1; m >= 2; --m) {

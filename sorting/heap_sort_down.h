@@ -12,20 +12,22 @@ namespace sorters::detail {
 // stretch of steps goes to the form that suits it: the pipeline while the heap is large and its
 // sifts go below its cached top, the pair otherwise. Both leave the literal states, so any split
 // between them does. kTopSifts and kLag are the pipeline's, kSurvey how many steps each form takes
-// before the two are weighed again (heap_pipeline.h).
+// before the two are weighed again (heap_pipeline.h); the pipeline takes no heap below `from` (nor
+// below its least heap).
 template <int kTopSifts, int kLag, unsigned kSurvey = kSurveyTurns, class Writes>
-void sort_down_steps(int* arr, std::int64_t heap, Writes& writes) {
+void sort_down_steps(int* arr, std::int64_t heap, std::int64_t from, Writes& writes) {
     constexpr int kTop = kTopSifts * kLag;
-    constexpr std::int64_t kLeast = pipeline_least_heap<kTop>();
+    const std::int64_t least =
+        from > pipeline_least_heap<kTop>() ? from : pipeline_least_heap<kTop>();
     std::int64_t h = heap;
     bool deep = true;
-    while (h >= kLeast) {
+    while (h >= least) {
         if (deep) {
-            h = pipeline_sort_down<kTopSifts, kLag, kSurvey>(arr, h, kLeast - 1, writes);
+            h = pipeline_sort_down<kTopSifts, kLag, kSurvey>(arr, h, least - 1, writes);
             deep = false;
         } else {
             std::int64_t deep_steps = 0;
-            const std::int64_t stop = h - kSurvey > kLeast - 1 ? h - kSurvey : kLeast - 1;
+            const std::int64_t stop = h - kSurvey > least - 1 ? h - kSurvey : least - 1;
             h = pair_sort_down(arr, h, stop, kTop, &deep_steps, writes);
             deep = deep_steps >= kSurvey / 2;
         }

@@ -904,7 +904,7 @@ void expect_literal_states(const std::vector<int>& start, std::int64_t every,
     writes.every = every;
     writes.literal = arr;
     writes.done.assign(static_cast<std::size_t>(n > 1 ? n - 1 : 0), 0);
-    sort_down_steps<kTopSifts, kLag, kSurvey>(arr.data(), n - 1, writes);
+    sort_down_steps<kTopSifts, kLag, kSurvey>(arr.data(), n - 1, 0, writes);
     for (std::int64_t s = writes.applied; s < n - 1; ++s) {
         writes.apply_literal(s);
     }
