@@ -87,8 +87,8 @@ SORTERS_ALWAYS_INLINE void bounded_level(int* arr, Sift<Writes>& s, std::int64_t
                                          Parking& park, Writes& writes) {
     const bool parked = s.pos == 0;
     const std::int64_t left = 2 * s.pos;
-    const int* left_value = parked | (left > heap) ? park.pair : arr + left;
-    const int* right_value = parked | (left >= heap) ? left_value : arr + left + 1;
+    const int* left_value = (parked | (left > heap)) ? park.pair : arr + left;
+    const int* right_value = (parked | (left >= heap)) ? left_value : arr + left + 1;
     int* hole = parked ? &park.hole : arr + s.pos;
     settle(s, hole, smaller_child(left, *left_value, *right_value), writes);
 }
