@@ -150,14 +150,14 @@ SORTERS_ALWAYS_INLINE void ring_turn(int* arr, RingSlot<Writes>* ring, unsigned 
     }
 }
 
-// How many turns the pipeline runs before it looks at how deep its sifts went: if fewer than half
-// of them left the top still moving, it returns, and the pair takes the steps
+// How many turns the pipeline runs before it looks at how deep its sifts went: if fewer than seven
+// in eight of them left the top still moving, it returns, and the pair takes the steps
 // (bench/TUNING.md, "heap pipeline").
 constexpr unsigned kSurveyTurns = 4096;
 
 // Runs the steps h = heap, heap - 1, ... while h > stop, and returns the first step not run (the
-// steps after it are left to the caller): stop, or an earlier one when fewer than half of the last
-// kSurvey sifts went below the top. Requires stop + 1 >= pipeline_least_heap<kTop>() - 64,
+// steps after it are left to the caller): stop, or an earlier one when fewer than seven in eight of
+// the last kSurvey sifts went below the top. Requires stop + 1 >= pipeline_least_heap<kTop>() - 64,
 // i.e. every node above depth kTop within the heap of every step it runs, and heap <= INT_MAX.
 // kLag >= 2 (rule 1).
 template <int kTopSifts, int kLag, unsigned kSurvey, class Writes>
@@ -175,7 +175,7 @@ std::int64_t pipeline_sort_down(int* arr, std::int64_t heap, std::int64_t stop, 
     int deep = 0;           // sifts that left the top moving, in this survey
     while (idle < kTopSifts) {
         if (p.turn % kSurvey == kSurvey - 1) {
-            stop = deep < static_cast<int>(kSurvey / 2) && h > stop ? h : stop;
+            stop = deep < static_cast<int>(kSurvey / 8 * 7) && h > stop ? h : stop;
             deep = 0;
         }
         // The heap of the youngest sift in flight, the bound of all (rule 3).
