@@ -29,7 +29,7 @@ void sort_down_steps(int* arr, std::int64_t heap, std::int64_t from, Writes& wri
             std::int64_t deep_steps = 0;
             const std::int64_t stop = h - kSurvey > least - 1 ? h - kSurvey : least - 1;
             h = pair_sort_down(arr, h, stop, kTop, &deep_steps, writes);
-            deep = deep_steps >= kSurvey / 8 * 7;
+            deep = deep_steps >= std::int64_t{kSurvey} / 8 * 7;
         }
     }
     std::int64_t unused = 0;

@@ -21,9 +21,12 @@ struct StoreWrites {
     struct Id {};
     static constexpr bool kRecords = false;
 
-    Id unit(std::int64_t /*unused*/) const {
+    // Instance functions, as the sort-down calls them on its Writes, which a recording one needs.
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+    [[nodiscard]] Id unit(std::int64_t /*unused*/) const {
         return {};
     }
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     SORTERS_ALWAYS_INLINE void store(int* slot, int value, Id /*unused*/) {
         *slot = value;
     }

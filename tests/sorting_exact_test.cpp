@@ -819,14 +819,14 @@ struct LoggedWrites {
     std::int64_t complete = 0;  // sifts 0 .. complete - 1 are done and checked
     std::vector<std::string> failures;
 
-    Id unit(std::int64_t h) const {
+    [[nodiscard]] Id unit(std::int64_t h) const {
         return Id{n - 1 - h};
     }
 
     void store(int* slot, int value, Id id) {
         // A store outside the block is a parked sift's or a bubble's scratch; one inside the block
         // but outside arr[1..n] (slot 0, the guards past n) is a fault.
-        const std::less<const int*> before;
+        const std::less<> before;
         const int* block = arr->data();
         const bool inside = !before(slot, block) && before(slot, block + arr->size());
         if (inside) {
@@ -871,15 +871,16 @@ struct LoggedWrites {
         }
         int* a = arr->data();
         std::vector<std::pair<std::int64_t, int>> redo;
-        for (auto w = log.rbegin(); w != log.rend(); ++w) {
-            if (w->sift > s) {
-                redo.emplace_back(w->slot, a[w->slot]);
-                a[w->slot] = w->old;
+        for (std::size_t i = log.size(); i-- > 0;) {
+            const Write& w = log[i];
+            if (w.sift > s) {
+                redo.emplace_back(w.slot, a[w.slot]);
+                a[w.slot] = w.old;
             }
         }
         const bool same = std::equal(a + 1, a + n + 1, literal.data() + 1);
-        for (auto r = redo.rbegin(); r != redo.rend(); ++r) {
-            a[r->first] = r->second;
+        for (std::size_t i = redo.size(); i-- > 0;) {
+            a[redo[i].first] = redo[i].second;
         }
         if (!same && failures.size() < 3) {
             failures.push_back("the state after sift " + std::to_string(s) + " of " +
