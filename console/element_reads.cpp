@@ -8,7 +8,7 @@
 #include "console/console_state.h"
 #include "console/number_reader.h"
 #include "console/output_buffer.h"
-#include "console/prompt_counter.h"
+#include "console/prompt.h"
 
 namespace sorters {
 
