@@ -1,4 +1,5 @@
-#include "console/console_io.h"
+// The console's state and its system calls on its two descriptors: the one place that keeps the
+// buffers' cursors, behind input_buffer.h and output_buffer.h.
 
 #include <cerrno>
 #include <cstddef>
@@ -6,6 +7,8 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/input_buffer.h"
+#include "console/output_buffer.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -74,6 +77,10 @@ bool flush_output() {
 }
 
 bool refill() {
+    const std::size_t unread = console.input_end - console.input_begin;
+    std::memmove(console.input, console.input + console.input_begin, unread);
+    console.input_begin = 0;
+    console.input_end = unread;
     if (console.input_ended) {
         return false;
     }
@@ -92,6 +99,14 @@ bool refill() {
             return false;
         }
     }
+}
+
+OutputSink exchange_output_sink(OutputSink sink) {
+    const OutputSink before{console.output_fd, console.output_error};
+    console.output_fd = sink.fd;
+    console.output_error = sink.error;
+    console.output_used = 0;
+    return before;
 }
 
 }  // namespace detail

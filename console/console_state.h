@@ -1,6 +1,8 @@
 #pragma once
 
-// The state the console's files share: the two buffers and what is known about each stream.
+// The console's state: the two buffers, their cursors and what is known about each stream.
+// console_io.cpp and the inline functions of input_buffer.h and output_buffer.h touch it; the
+// readers and writers go through those.
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/console_forms.h"
-#include "console/console_state.h"
+#include "console/input_buffer.h"
 #include "console/number_reader.h"
 #include "console/output_buffer.h"
 #include "console/prompt.h"
@@ -14,18 +14,17 @@ namespace sorters {
 
 WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_number,
                           std::string_view before, std::string_view after) {
-    using detail::console;
     const detail::ReadTokens read_tokens = detail::console_forms().read_tokens;
-    if (console.output_error != 0) {
+    if (!detail::output_alive()) {
         return WriteResult::output_dead;
     }
     detail::Prompt prompt;
     detail::start_prompt(prompt, first_number, before, after);
-    // Both cursors live in registers through the loop, not in the console, whose fields every
-    // byte stored into a buffer could alias. The console gets them back before any call that
-    // refills or flushes, and takes them up again after it.
-    char* out = console.output + console.output_used;
-    std::size_t at = console.input_begin;
+    // Both cursors live in registers through the loop, not in the buffers' state, which every
+    // byte stored into a buffer could alias. The buffers get them back before any call that
+    // refills or flushes, and hand them out again after it.
+    char* out = detail::reserve_output();
+    std::size_t at = detail::input_begin();
     // Stores the current prompt; false when standard output is dead.
     const auto write_prompt = [&prompt, &out] {
         detail::store_prompt(prompt, out);
@@ -34,7 +33,7 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
     };
     std::int64_t k = 0;
     while (k < count) {
-        if (read_tokens != nullptr && !console.input_failed) {
+        if (read_tokens != nullptr && !detail::input_failed()) {
             // The vector reader takes only tokens that are already buffered, so no read of
             // theirs waits: their prompts are the same bytes written after the reads as before.
             const auto wanted =
@@ -60,23 +59,24 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
         if (end != 0) {
             at = end;
         } else {
-            console.input_begin = at;
-            console.output_used = static_cast<std::size_t>(out - console.output);
+            detail::consume_input(at);
+            if (!detail::commit_output(out)) {
+                return WriteResult::output_dead;
+            }
             // Whether the read worked is not this function's to judge: after a failure the
             // remaining reads store nothing, and the caller prints whatever the slots hold.
             static_cast<void>(detail::read_general(slots[k]));
-            if (console.output_error != 0) {
+            if (!detail::output_alive()) {
                 return WriteResult::output_dead;
             }
-            at = console.input_begin;
-            out = console.output + console.output_used;
+            at = detail::input_begin();
+            out = detail::reserve_output();
         }
         detail::next_prompt(prompt);
         ++k;
     }
-    console.input_begin = at;
-    console.output_used = static_cast<std::size_t>(out - console.output);
-    return WriteResult::written;
+    detail::consume_input(at);
+    return detail::commit_output(out) ? WriteResult::written : WriteResult::output_dead;
 }
 
 }  // namespace sorters

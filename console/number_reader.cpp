@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/console_io.h"
-#include "console/console_state.h"
+#include "console/input_buffer.h"
 
 namespace sorters {
 
@@ -23,64 +22,56 @@ constexpr std::size_t kIntDigits = 10;
 // Moves past white space. Returns false when input ends first.
 bool skip_blanks() {
     for (;;) {
-        while (console.input_begin < console.input_end &&
-               is_blank(console.input[console.input_begin])) {
-            ++console.input_begin;
+        std::size_t at = input_begin();
+        while (at < input_end() && is_blank(input_bytes()[at])) {
+            ++at;
         }
-        if (console.input_begin < console.input_end) {
+        consume_input(at);
+        if (at < input_end()) {
             return true;
         }
-        console.input_begin = 0;
-        console.input_end = 0;
         if (!refill()) {
             return false;
         }
     }
 }
 
-// Rewrites a token that fills the whole buffer into a short one of the same value. Its value
+// Rewrites a token that fills the whole buffer into a short one of the same reading. Its value
 // depends only on its sign and on its digits after the leading zeros, and more than kIntDigits
-// significant digits overflow whatever follows, so it becomes the sign and then the significant
-// digits, one zero when there are none, or kIntDigits + 1 nines when there are too many.
+// significant digits overflow whatever follows, so it keeps the sign and then the significant
+// digits, one zero when there are none, or the first kIntDigits + 1 when there are more.
 void shorten_token() {
-    const std::size_t digits = is_sign(console.input[0]) ? 1 : 0;
+    const std::size_t digits = is_sign(input_bytes()[0]) ? 1 : 0;
     std::size_t significant = digits;
-    while (significant < console.input_end && console.input[significant] == '0') {
+    while (significant < input_end() && input_bytes()[significant] == '0') {
         ++significant;
     }
-    const std::size_t count = console.input_end - significant;
-    if (count == 0) {
-        console.input[digits] = '0';
-        console.input_end = digits + 1;
-    } else if (count > kIntDigits) {
-        std::memset(console.input + digits, '9', kIntDigits + 1);
-        console.input_end = digits + kIntDigits + 1;
-    } else {
-        std::memmove(console.input + digits, console.input + significant, count);
-        console.input_end = digits + count;
+    if (significant == input_end()) {
+        --significant;
+    }
+    erase_input(digits, significant);
+    if (input_end() > digits + kIntDigits + 1) {
+        erase_input(digits + kIntDigits + 1, input_end());
     }
 }
 
-// Makes the token at input_begin, an optional sign and the digits that follow it, whole: on
+// Makes the token at input_begin(), an optional sign and the digits that follow it, whole: on
 // return the byte after it is buffered too, or input has ended. A token cut by the end of the
-// buffered bytes is moved to the front of the buffer and the rest refilled, as often as needed.
+// buffered bytes is refilled behind, as often as needed.
 void complete_token() {
     for (;;) {
-        std::size_t end = console.input_begin;
-        if (end < console.input_end && is_sign(console.input[end])) {
+        std::size_t end = input_begin();
+        if (end < input_end() && is_sign(input_bytes()[end])) {
             ++end;
         }
-        while (end < console.input_end && is_digit(console.input[end])) {
+        while (end < input_end() && is_digit(input_bytes()[end])) {
             ++end;
         }
-        if (end < console.input_end || console.input_ended) {
+        if (end < input_end() || input_ended()) {
             return;
         }
-        const std::size_t length = console.input_end - console.input_begin;
-        std::memmove(console.input, console.input + console.input_begin, length);
-        console.input_begin = 0;
-        console.input_end = length;
-        if (length == kBufferBytes) {
+        // A token that fills the buffer leaves no room for the refill.
+        if (input_end() - input_begin() == kBufferBytes) {
             shorten_token();
         }
         // A refill that finds the end marks it, which the loop's next pass sees; one refused
@@ -91,26 +82,26 @@ void complete_token() {
     }
 }
 
-// Parses the digits of the token at input_begin, after its sign, into a 32-bit magnitude.
+// Parses the digits of the token at input_begin(), after its sign, into a 32-bit magnitude.
 std::from_chars_result parse_magnitude(std::uint32_t& magnitude) {
-    const std::size_t begin = console.input_begin;
-    const std::size_t digits = begin + (is_sign(console.input[begin]) ? 1 : 0);
-    return std::from_chars(console.input + digits, console.input + console.input_end, magnitude);
+    const char* token = input_bytes() + input_begin();
+    const char* digits = token + (is_sign(*token) ? 1 : 0);
+    return std::from_chars(digits, input_bytes() + input_end(), magnitude);
 }
 
-// The general reader of the token at input_begin: any length, cut by refills or not, any value.
+// The general reader of the token at input_begin(): any length, cut by refills or not, any value.
 ReadResult read_token(int& value) {
-    const bool negative = console.input[console.input_begin] == '-';
+    const bool negative = input_bytes()[input_begin()] == '-';
     // The sign is this function's: std::from_chars takes no plus sign, and a magnitude parsed
     // unsigned keeps "+-5" from reading as -5.
     std::uint32_t magnitude = 0;
     std::from_chars_result parsed = parse_magnitude(magnitude);
-    if (parsed.ptr == console.input + console.input_end && !console.input_ended) {
+    if (parsed.ptr == input_bytes() + input_end() && !input_ended()) {
         // The digits run to the end of the buffered bytes and may go on: parse the whole token.
         complete_token();
         parsed = parse_magnitude(magnitude);
     }
-    console.input_begin = static_cast<std::size_t>(parsed.ptr - console.input);
+    consume_input(static_cast<std::size_t>(parsed.ptr - input_bytes()));
 
     const std::uint32_t largest = negative ? 2147483648U : 2147483647U;
     if (parsed.ec == std::errc{} && magnitude <= largest) {
@@ -119,15 +110,15 @@ ReadResult read_token(int& value) {
     }
     // As the stream does: no digits store 0, too many store the extreme on the number's side.
     value = parsed.ec == std::errc::invalid_argument ? 0 : (negative ? INT_MIN : INT_MAX);
-    console.input_failed = true;
+    fail_input();
     return ReadResult::failed;
 }
 
 }  // namespace
 
 ReadResult read_general(int& value) {
-    if (console.input_failed || !skip_blanks()) {
-        console.input_failed = true;
+    if (input_failed() || !skip_blanks()) {
+        fail_input();
         return ReadResult::failed;
     }
     return read_token(value);
@@ -136,10 +127,9 @@ ReadResult read_general(int& value) {
 }  // namespace detail
 
 ReadResult read_int(int& value) {
-    using detail::console;
-    std::size_t at = console.input_begin;
+    std::size_t at = detail::input_begin();
     const std::size_t end = detail::read_buffered(at, value);
-    console.input_begin = end != 0 ? end : at;
+    detail::consume_input(end != 0 ? end : at);
     return end != 0 ? ReadResult::number : detail::read_general(value);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/console_state.h"
+#include "console/input_buffer.h"
 #include "console/number_text.h"
 #include "machine/features.h"
 
@@ -40,10 +40,10 @@ inline std::size_t read_short_token(std::size_t at, int& value) {
     if constexpr (std::endian::native != std::endian::little) {
         return 0;
     }
-    const char* token = console.input + at;
+    const char* token = input_bytes() + at;
     const bool negative = *token == '-';
     const std::size_t sign = is_sign(*token) ? 1 : 0;
-    // The loads may reach past input_end into the slack; the end test below discards such bytes.
+    // The loads may reach past input_end() into the slack; the end test below discards such bytes.
     // Both places are loaded and one chosen by a mask, so that no load waits for the sign test
     // and no branch is taken on it: random input has random signs, which no predictor learns.
     const std::uint64_t chosen = 0U - static_cast<std::uint64_t>(sign);
@@ -73,7 +73,7 @@ inline std::size_t read_short_token(std::size_t at, int& value) {
     }
     const std::size_t end = at + sign + digits;
     const std::uint64_t largest = 2147483647U + (negative ? 1U : 0U);
-    if (end >= console.input_end || magnitude > largest) {
+    if (end >= input_end() || magnitude > largest) {
         return 0;
     }
     // The sign applied without a branch, in unsigned arithmetic where -2147483648 exists; the
@@ -88,13 +88,13 @@ inline std::size_t read_short_token(std::size_t at, int& value) {
 // failed, the buffered bytes end first or the token is not a common one: the general reader then
 // reads from `at`. Inline with `at` by reference, so that a caller's cursor stays in a register.
 inline std::size_t read_buffered(std::size_t& at, int& value) {
-    if (console.input_failed) {
+    if (input_failed()) {
         return 0;
     }
-    while (at < console.input_end && is_blank(console.input[at])) {
+    while (at < input_end() && is_blank(input_bytes()[at])) {
         ++at;
     }
-    return at == console.input_end ? 0 : read_short_token(at, value);
+    return at == input_end() ? 0 : read_short_token(at, value);
 }
 
 // The most tokens one call of the vector reader reads: enough that the call's start and its last
@@ -116,7 +116,7 @@ std::size_t read_tokens_avx2(std::size_t& at, int* values, std::size_t wanted);
 // A reader of many common tokens at once, as read_tokens_avx2.
 using ReadTokens = std::size_t (*)(std::size_t& at, int* values, std::size_t wanted);
 
-// The general reader at input_begin, for any token, cut by refills or not: skips white space,
+// The general reader at input_begin(), for any token, cut by refills or not: skips white space,
 // refilling as needed, then reads the token, as read_int says.
 ReadResult read_general(int& value);
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/console_state.h"
+#include "console/input_buffer.h"
 
 namespace sorters::detail {
 
@@ -97,22 +97,21 @@ std::uint64_t join(std::uint32_t low, std::uint32_t high) {
 // odd byte. A token is a run of digits and signs with a blank after it; it is common when its
 // only sign is its first byte and its last byte is a digit, as the stream reads it whole. Odd
 // bytes: those neither blank nor in a token, a sign inside a token, the byte after a token that
-// does not end in a digit, and every byte from input_end on. Tokens that end at or after the
+// does not end in a digit, and every byte from input_end() on. Tokens that end at or after the
 // first odd byte are not taken; their beginnings may be. The blocks follow each other at fixed
 // places, so no block waits for the tokens of the one before.
 SORTERS_AVX2 void find_tokens(std::size_t at, std::size_t wanted, Positions& begins,
                               Positions& ends) {
     std::uint64_t token_before = 0;  // 1 when the byte before the block is in a token
     std::uint64_t digit_before = 0;  // 1 when it is a digit
-    for (std::size_t block = at; ends.count < wanted && block < console.input_end;
-         block += kBlockBytes) {
-        const char* bytes = console.input + block;
+    for (std::size_t block = at; ends.count < wanted && block < input_end(); block += kBlockBytes) {
+        const char* bytes = input_bytes() + block;
         const Classes low = classify(bytes);
         const Classes high = classify(bytes + 32);
         const std::uint64_t digits = join(low.digits, high.digits);
         const std::uint64_t blanks = join(low.blanks, high.blanks);
         const std::uint64_t signs = join(low.signs, high.signs);
-        const std::size_t buffered = console.input_end - block;
+        const std::size_t buffered = input_end() - block;
         const std::uint64_t valid =
             buffered >= kBlockBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << buffered) - 1;
         const std::uint64_t in_tokens = digits | signs;
@@ -145,8 +144,8 @@ SORTERS_AVX2 __m256i load32(const void* bytes) {
 // Tokens j and j + 4 of the eight from begin, the 16 bytes from the start of each, in the two
 // halves of one vector.
 SORTERS_AVX2 __m256i texts(const std::uint32_t* begin, std::size_t j) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(console.input + begin[j])),
-                                   load16(console.input + begin[j + 4]), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(input_bytes() + begin[j])),
+                                   load16(input_bytes() + begin[j + 4]), 1);
 }
 
 // The digits of tokens j and j + 4, from their texts and with `lengths_less_16` the length of

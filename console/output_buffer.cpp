@@ -12,20 +12,6 @@
 
 namespace sorters {
 
-namespace detail {
-
-bool advance_output(std::size_t count) {
-    console.output_used += count;
-    if (console.output_used >= kBufferBytes) {
-        return flush_output();
-    }
-    return console.output_error == 0;
-}
-
-}  // namespace detail
-
-using detail::console;
-
 namespace {
 
 // How many numbers ahead of the formatter the echo asks memory for: 1 KiB, far enough that a line
@@ -41,31 +27,33 @@ void prefetch([[maybe_unused]] const int* address) {
 #endif
 }
 
-// The outcome of the writes so far.
-WriteResult output_state() {
-    return console.output_error == 0 ? WriteResult::written : WriteResult::output_dead;
+// A write's outcome, from whether standard output is alive after it.
+WriteResult outcome(bool alive) {
+    return alive ? WriteResult::written : WriteResult::output_dead;
 }
 
 }  // namespace
 
 WriteResult write_text(std::string_view text) {
     while (!text.empty()) {
-        const std::size_t part = std::min(text.size(), detail::kBufferBytes - console.output_used);
-        std::memcpy(console.output + console.output_used, text.data(), part);
+        char* out = detail::reserve_output();
+        const std::size_t part =
+            std::min(text.size(), static_cast<std::size_t>(detail::output_full() - out));
+        std::memcpy(out, text.data(), part);
         text.remove_prefix(part);
-        if (!detail::advance_output(part)) {
+        if (!detail::commit_output(out + part)) {
             return WriteResult::output_dead;
         }
     }
-    return output_state();
+    return outcome(detail::output_alive());
 }
 
 WriteResult write_numbers(const int* numbers, std::int64_t count) {
     using detail::flush_if_full;
     using detail::format_int;
     char* (*const format_eight)(char*, const int*) = detail::console_forms().format_eight;
-    // The write position lives in a register; the console learns it at each flush and at the end.
-    char* out = console.output + console.output_used;
+    // The write position lives in a register; the buffer learns it at each flush and at the end.
+    char* out = detail::reserve_output();
     std::int64_t k = 0;
     // Eight at a time while more than eight remain; the last number, which has no separator,
     // and the few before it one at a time.
@@ -86,16 +74,14 @@ WriteResult write_numbers(const int* numbers, std::int64_t count) {
         }
     }
     out = format_int(out, numbers[count - 1]);
-    console.output_used = 0;
-    static_cast<void>(detail::advance_output(static_cast<std::size_t>(out - console.output)));
-    return output_state();
+    return outcome(detail::commit_output(out));
 }
 
 WriteResult end_line() {
     if (write_text("\n") == WriteResult::written) {
         static_cast<void>(detail::flush_output());
     }
-    return output_state();
+    return outcome(detail::output_alive());
 }
 
 }  // namespace sorters

@@ -1,19 +1,15 @@
 #include <csignal>
 
 #include "console/console.h"
-#include "console/console_io.h"
-#include "console/console_state.h"
+#include "console/output_buffer.h"
 
 namespace sorters {
 
 namespace {
 
-using detail::console;
-
 // Standard output's side of the console while the writes go to standard error.
 struct Diverted {
-    int output_fd = 1;
-    int output_error = 0;
+    detail::OutputSink output;
 #if !defined(_WIN32)
     struct sigaction broken_pipe = {};
     struct sigaction file_too_large = {};
@@ -25,11 +21,7 @@ constinit Diverted diverted;
 }  // namespace
 
 void divert_output() {
-    diverted.output_fd = console.output_fd;
-    diverted.output_error = console.output_error;
-    console.output_fd = 2;
-    console.output_error = 0;
-    console.output_used = 0;
+    diverted.output = detail::exchange_output_sink({2, 0});
 #if !defined(_WIN32)
     // A reader of standard error that goes away, or a file-size limit on it, makes a failed write,
     // which ends the diverted writes quietly, rather than a signal that would end the run before
@@ -48,9 +40,7 @@ void restore_output() {
     sigaction(SIGPIPE, &diverted.broken_pipe, nullptr);
     sigaction(SIGXFSZ, &diverted.file_too_large, nullptr);
 #endif
-    console.output_fd = diverted.output_fd;
-    console.output_error = diverted.output_error;
-    console.output_used = 0;
+    static_cast<void>(detail::exchange_output_sink(diverted.output));
 }
 
 }  // namespace sorters
