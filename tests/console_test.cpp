@@ -225,11 +225,14 @@ constexpr std::string_view kOddTokens[] = {
     "000000000000000019",
 };
 
+// Stands in a slot before the reads, so that a read that stores nothing shows.
+constexpr int kUntouched = 0x5a5a5a5a;
+
 // What std::istringstream >> int leaves in `count` slots read one after the other from text,
 // kUntouched in those a failed stream no longer stores into.
-std::vector<int> stream_reads(const std::string& text, std::size_t count, int untouched) {
+std::vector<int> stream_reads(const std::string& text, std::size_t count) {
     std::istringstream stream(text);
-    std::vector<int> slots(count, untouched);
+    std::vector<int> slots(count, kUntouched);
     for (int& slot : slots) {
         stream >> slot;
     }
@@ -258,7 +261,6 @@ std::string filler(std::size_t bytes, std::mt19937& random) {
 // by white space that the input ends in, or by the end of input inside the token: each element
 // reader stores what the stream stores, and nothing once it has failed.
 TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
-    constexpr int kUntouched = 0x5a5a5a5a;
     constexpr std::size_t kThreeBlocks = std::size_t{3} * 64;
     std::mt19937 random(20261226);
     const char* const kAfter[] = {" 11 -22 +33 44444 -5 ", "\n", ""};
@@ -269,7 +271,7 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
                     const std::string text = filler(offset, random) + std::string(odd) + after;
                     // Enough slots to read every token and to see reads after a failure.
                     const std::size_t count = offset / 2 + 10;
-                    const std::vector<int> expected = stream_reads(text, count, kUntouched);
+                    const std::vector<int> expected = stream_reads(text, count);
                     feed(text);
                     std::vector<int> slots(count, kUntouched);
                     ASSERT_EQ(read_elements(slots.data(), static_cast<std::int64_t>(count), 0,
@@ -286,7 +288,6 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamAroundEveryOddToken) {
 // Long runs of common tokens of every length, across many 64-byte blocks and many calls of a
 // many-token reader, with the input ending after the last token or inside it.
 TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
-    constexpr int kUntouched = 0x5a5a5a5a;
     std::vector<std::string> texts;
     for (const bool ends_inside : {false, true}) {
         std::string text;
@@ -301,7 +302,7 @@ TEST_F(ConsoleOutput, ElementReadsMatchTheStreamOnLongCommonInput) {
     on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
         for (const std::string& text : texts) {
             const std::size_t count = edge_numbers().size() + 3000 + 2;
-            const std::vector<int> expected = stream_reads(text, count, kUntouched);
+            const std::vector<int> expected = stream_reads(text, count);
             feed(text);
             std::vector<int> slots(count, kUntouched);
             ASSERT_EQ(
