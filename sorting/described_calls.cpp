@@ -176,4 +176,15 @@ bool rotate_chain(int* arr, int* low, int high, Pieces* pieces) {
     return true;
 }
 
+bool in_order_beyond(const int* arr, std::int64_t low, std::int64_t high, std::int64_t d) {
+    int top = arr[low];
+    for (std::int64_t i = low; i + d <= high; ++i) {
+        top = std::max(top, arr[i]);
+        if (top > arr[i + d]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace sorters::detail

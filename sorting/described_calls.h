@@ -29,4 +29,9 @@ bool skip_top(const int* arr, int low, int* high, Pieces* pieces);
 // not of that shape.
 bool rotate_chain(int* arr, int* low, int high, Pieces* pieces);
 
+// Returns whether arr[low..high] is in order at distance d: arr[i] <= arr[j] wherever j - i >= d,
+// that is, the largest of arr[low..i] is <= arr[i + d] for every i. Reads only, and stops at the
+// first i where that fails, within a few elements on a range in no order. Requires d >= 1.
+bool in_order_beyond(const int* arr, std::int64_t low, std::int64_t high, std::int64_t d);
+
 }  // namespace sorters::detail

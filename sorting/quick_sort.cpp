@@ -6,6 +6,7 @@
 #include "sorting/described_calls.h"
 #include "sorting/observe.h"
 #include "sorting/ordered_scans.h"
+#include "sorting/partition_forms.h"
 #include "sorting/pieces.h"
 
 #if defined(SORTERS_OBSERVED)
@@ -51,6 +52,7 @@ struct Rest {
 
 void sort_range(int* arr, int low, int high);
 Rest sort_described(int* arr, int low, int high, detail::Pieces pieces);
+Rest sort_if_ordered(int* arr, int low, int high);
 
 // Whether a split leaves one side short enough to hint at order: sorted, reverse and equal runs
 // split off at most one element, a piece of order among random elements a few.
@@ -88,13 +90,9 @@ void sort_range(int* arr, int low, int high) {
             high = p - 1;
         }
         if (look && high - low >= shortest_look) {
-            detail::Pieces
-                pieces;  // NOLINT(cppcoreguidelines-pro-type-member-init): describe sets it
-            if (detail::describe(arr, low, high, &pieces)) {
-                const Rest rest = sort_described(arr, low, high, pieces);
-                low = rest.low;
-                high = rest.high;
-            }
+            const Rest rest = sort_if_ordered(arr, low, high);
+            low = rest.low;
+            high = rest.high;
         }
     }
 }
@@ -177,15 +175,50 @@ Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
     return {low, low};
 }
 
+// The distance at which every pair of a range in short disorder is in order: the steps of each of
+// its calls past the last kShortDisorder - 1 slots change nothing (bench/TUNING.md, "quick_sort:
+// short disorder").
+constexpr std::int64_t kShortDisorder = 8;
+
+// quick_sort's loop over arr[low..high], given that arr[i] <= arr[j] wherever j - i >= d: every
+// element up to slot high - d is <= the pivot and meets no element > pivot before it, so its step
+// exchanges it with itself, and only the steps over the last d - 1 slots before the pivot are
+// made. Those leave the elements > pivot, d - 1 at most, right of the pivot, and the left side is
+// in short disorder again: its elements from the first high - d + 1 slots did not move, and those
+// after them came from those slots or from slots further right, so every pair d or more apart
+// is still in order.
+void sort_short_disorder(int* arr, int low, int high, std::int64_t d) {
+    // The right side is the shorter one while the range is longer than 2d.
+    while (std::int64_t{high} - low + 1 > 2 * d) {
+        const int p = detail::finish_partition(arr, high - d, high - d + 1, high);
+        detail::observe_change();
+        sort_range(arr, p + 1, high);
+        high = p - 1;
+    }
+    sort_range(arr, low, high);
+}
+
+// Sorts arr[low..high] by the rules of an ordered range when it has one of their shapes: a
+// description as pieces, or short disorder. Returns the part of the range left to the plain loop,
+// the whole range when it has neither shape. Requires low < high.
+Rest sort_if_ordered(int* arr, int low, int high) {
+    detail::Pieces pieces;  // NOLINT(cppcoreguidelines-pro-type-member-init): describe sets it
+    if (detail::describe(arr, low, high, &pieces)) {
+        return sort_described(arr, low, high, pieces);
+    }
+    if (detail::in_order_beyond(arr, low, high, kShortDisorder)) {
+        sort_short_disorder(arr, low, high, kShortDisorder);
+        return {low, low};
+    }
+    return {low, high};
+}
+
 }  // namespace
 
 void quick_sort(int* arr, int low, int high) {
-    detail::Pieces pieces{};
-    if (low < high && detail::describe(arr, low, high, &pieces)) {
-        const Rest rest = sort_described(arr, low, high, pieces);
+    if (low < high) {
+        const Rest rest = sort_if_ordered(arr, low, high);
         sort_range(arr, rest.low, rest.high);
-    } else {
-        sort_range(arr, low, high);
     }
 }
 

@@ -289,6 +289,17 @@ std::vector<int> pairs_exchanged(int n, std::mt19937& /*random*/) {
     return v;
 }
 
+// Ascending, each block of 5 shuffled: every pair 5 or more slots apart in order.
+std::vector<int> shuffled_blocks(int n, std::mt19937& random) {
+    std::vector<int> v = ascending(n, random);
+    for (std::size_t start = 0; start < v.size(); start += 5) {
+        std::shuffle(v.begin() + static_cast<std::ptrdiff_t>(start),
+                     v.begin() + static_cast<std::ptrdiff_t>(std::min(start + 5, v.size())),
+                     random);
+    }
+    return v;
+}
+
 // The even slots rising from 0, the odd ones falling from n.
 std::vector<int> zigzag(int n, std::mt19937& /*random*/) {
     std::vector<int> v(static_cast<std::size_t>(n));
@@ -329,6 +340,7 @@ const NamedShape kShapes[] = {
     {"reverse, a few pairs exchanged", reverse_few_exchanged},
     {"fall of few values", falling_few},
     {"ascending, neighbours exchanged", pairs_exchanged},
+    {"ascending, shuffled in blocks of 5", shuffled_blocks},
     {"zigzag", zigzag},
 };
 
@@ -570,6 +582,14 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         falling[static_cast<std::size_t>(k)] = 1000 - 3 * k;
         rising[static_cast<std::size_t>(k)] = k / 2;
     }
+    std::vector<int> pairs(kLength);  // 1, 0, 3, 2, ...
+    for (int k = 0; k < kLength; ++k) {
+        pairs[static_cast<std::size_t>(k)] = k % 2 == 0 ? k + 1 : k - 1;
+    }
+    const auto exchanged = [](std::vector<int> v, std::size_t a, std::size_t b) {
+        std::swap(v[a], v[b]);
+        return v;
+    };
     std::vector<int> up(kLength);  // strictly rising, from 10
     std::iota(up.begin(), up.end(), 10);
     // The least value, then twenty larger ones.
@@ -623,6 +643,10 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
         // shortest fall described.
         {"fall strict over half its length and one", with(falling, 48, falling[47])},
         {"fall of the shortest piece, then random", then(with(falling, 16, 2000), {7, 1, 9})},
+        // Neighbours exchanged pairwise, and two elements seven or eight slots apart exchanged:
+        // in order beyond seven slots still, and out of order at eight.
+        {"pairs exchanged, two seven apart", exchanged(pairs, 40, 47)},
+        {"pairs exchanged, two eight apart", exchanged(pairs, 40, 48)},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());
