@@ -106,15 +106,25 @@ void describe_segments(const int* arr, const Segments& list, std::int64_t first,
     tidy_pieces(arr, laid, list.count, out);
 }
 
+// The longest queue that meet_queue holds in locals while it moves the elements below it: eight
+// slots of a frame (bench/TUNING.md, "quick_sort: described ranges").
+constexpr std::int64_t kHeldQueue = 8;
+
 // The exchanges (x + t, x + t + q) for t = 0..s - 1, in that order: s elements <= pivot at
-// arr[x + q..x + q + s - 1] meeting a queue of q at arr[x..x + q - 1]. A group of q of them is the
-// exchange of two disjoint blocks, which std::swap_ranges makes pair by pair; a queue of one is
-// carried through all s, which is one move of the s elements down a slot. Requires q > 0.
+// arr[x + q..x + q + s - 1] meeting a queue of q at arr[x..x + q - 1]. They leave [queue][s
+// elements] as [s elements][queue rotated left by s mod q]: each element <= pivot moves q slots
+// down, and each of the queue's is carried up through them. A short queue is held while the s
+// elements move down, then written back rotated; a longer one goes in groups of q exchanges, which
+// touch disjoint pairs and so are one exchange of two blocks, made pair by pair by
+// std::swap_ranges. Requires q > 0.
 void meet_queue(int* arr, std::int64_t x, std::int64_t q, std::int64_t s) {
-    if (q == 1) {
-        const int carried = arr[x];
-        std::memmove(arr + x, arr + x + 1, static_cast<std::size_t>(s) * sizeof(int));
-        arr[x + s] = carried;
+    if (q <= kHeldQueue) {
+        int held[kHeldQueue];
+        std::copy(arr + x, arr + x + q, held);
+        std::memmove(arr + x, arr + x + q, static_cast<std::size_t>(s) * sizeof(int));
+        const std::int64_t turn = s % q;
+        std::copy(held + turn, held + q, arr + x + s);
+        std::copy(held, held + turn, arr + x + s + q - turn);
         return;
     }
     std::int64_t t = 0;
