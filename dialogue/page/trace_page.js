@@ -659,6 +659,9 @@ document.getElementById("legend-done").textContent =
 document.getElementById("legend-frame").hidden = heap;
 document.getElementById("legend-pivot").hidden = heap;
 document.getElementById("legend-path").hidden = !heap;
+// A rejected length leaves nothing to draw.
+document.getElementById("picture").hidden = n === 0;
+document.getElementById("legend").style.display = n === 0 ? "none" : "";
 // The steps up to the one asked for, and as many more as a short first slice reads: all of them,
 // unless the trace is long.
 const firstSlice = performance.now() + READING_SLICE_MS;
