@@ -111,7 +111,7 @@ int converse(const SortProfile& profile, TraceMode trace, PageFile* page_file) {
             return memory_failed(profile, size);
         }
     }
-    TracePage page{page_file, arr, nullptr, profile.index_base, slots - 1};
+    TracePage page{page_file, arr, nullptr, profile.index_base};
     if (page_file != nullptr) {
         page.shadow = obtain_elements(slots);
         if (page.shadow == nullptr) {

@@ -11,10 +11,9 @@ namespace sorters {
 // by the slots it changed.
 struct TracePage {
     PageFile* file;
-    const int* arr;  // the storage the sort works in
-    int* shadow;     // the storage as the page last told it, slot for slot
-    std::int64_t first;
-    std::int64_t last;
+    const int* arr;      // the storage the sort works in
+    int* shadow;         // the storage as the page last told it, slot for slot
+    std::int64_t first;  // the first element's slot: the index base
 };
 
 // Writes the page up to its steps: the page's text, the index base, and the count elements from
