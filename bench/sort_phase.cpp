@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "sorting/exchange.h"
 #include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort.h"
+#include "sorting/heap_sort_down.h"
+#include "sorting/heap_writes.h"
 #include "sorting/partition.h"
 #include "sorting/quick_sort.h"
 
@@ -69,6 +72,24 @@ void heap_sort_with(int* arr, int n) {
         sift(arr, 1, m);
         swap_root(arr, &arr[m]);
     }
+}
+
+// heap_sort's sort-down with the pipeline taking heaps of `from` slots and more: from 0, all it
+// can take (2^16 and more); from INT64_MAX, none, the pair alone.
+template <std::int64_t from>
+void heap_sort_from(int* arr, int n) {
+    build_heap(arr, n);
+    detail::StoreWrites writes;
+    detail::sort_down_steps<3, 5>(arr, std::int64_t{n} - 1, from, writes);
+}
+
+// heap_sort with build_heap's sifts one at a time, as before they were batched.
+void heap_sort_unbatched_build(int* arr, int n) {
+    for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
+        sift_down_held<detail::kAheadLevels>(arr, k, n);
+    }
+    detail::StoreWrites writes;
+    detail::sort_down_steps<3, 5>(arr, std::int64_t{n} - 1, std::int64_t{1} << 20, writes);
 }
 
 // --- The harness. ---
@@ -181,16 +202,21 @@ int main(int argc, char** argv) {
         compare("quick_sort, 4,000,000 random ints", quick, random4m, 0, rounds);
     }
 
-    // The branching sift with six levels hinted was heap_sort's form before the held one, and the
-    // held one, one sift at a time, before the sifts were paired.
+    // The branching sift with six levels hinted was heap_sort's form before the held one, the held
+    // one, one sift at a time, before the sifts were paired, and the pair before the pipeline.
     const std::vector<Form> heap = {
         {"branching, 6 levels", best, heap_sort_with<sift_down_with<6>>},
         {"heap_sort", best, heap_whole},
+        {"pair alone", best, heap_sort_from<INT64_MAX>},
+        {"pipeline from 2^16", best, heap_sort_from<0>},
+        {"build one at a time", best, heap_sort_unbatched_build},
         {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
         {"held, 5 levels", best, heap_sort_with<sift_down_held<5>>},
         {"held, 7 levels", best, heap_sort_with<sift_down_held<7>>},
     };
     if (wanted("heap")) {
+        compare("heap_sort, 1,000,000 random ints", heap, random_ints(1000000), 1, rounds);
+        compare("heap_sort, 2,000,000 random ints", heap, random_ints(2000000), 1, rounds);
         compare("heap_sort, 4,000,000 random ints", heap, random4m, 1, rounds);
         compare("heap_sort, 10,000,000 random ints", heap, random_ints(10000000), 1,
                 std::max(1, rounds / 2));
@@ -200,6 +226,8 @@ int main(int argc, char** argv) {
     const std::vector<Form> stopping = {
         {"held, 6 levels, unpaired", best, heap_sort_with<sift_down_held<6>>},
         {"heap_sort", best, heap_whole},
+        {"pair alone", best, heap_sort_from<INT64_MAX>},
+        {"build one at a time", best, heap_sort_unbatched_build},
     };
     if (wanted("heap-stopping")) {
         compare("heap_sort, 10,000,000 zeros", stopping, std::vector<int>(10000000, 0), 1, rounds);
@@ -208,6 +236,11 @@ int main(int argc, char** argv) {
             e = static_cast<int>(static_cast<unsigned>(e) % 3);
         }
         compare("heap_sort, 10,000,000 ints of three values", stopping, three, 1, rounds);
+        std::vector<int> ten = random_ints(10000000);
+        for (int& e : ten) {
+            e = static_cast<int>(static_cast<unsigned>(e) % 10);
+        }
+        compare("heap_sort, 10,000,000 ints of ten values", stopping, ten, 1, rounds);
     }
     if (!wanted("quadratic")) {
         return 0;

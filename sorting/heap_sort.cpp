@@ -5,6 +5,7 @@
 
 // The fast forms ask the cache ahead, which the build for the literal steps only leaves out.
 #if SORTERS_HAVE_PREFETCH
+#include "sorting/heap_build.h"
 #include "sorting/heap_sift_held.h"
 #include "sorting/heap_sort_down.h"
 #include "sorting/heap_writes.h"
@@ -46,10 +47,16 @@ void sift_down(int* arr, std::int64_t k, std::int64_t m) {
 }
 
 void build_heap(int* arr, std::int64_t n) {
+#if SORTERS_HAVE_PREFETCH
+    // The sifts of one depth side by side, in batches.
+    detail::StoreWrites writes;
+    detail::build_heap_steps<detail::kBuildBatch>(arr, n, writes);
+#else
     // Every node above (n + 1) / 2 is a leaf and already a heap of its own.
     for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
         sift_down(arr, k, n);
     }
+#endif
 }
 
 void heap_sort(int* arr, int n) {

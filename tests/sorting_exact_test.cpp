@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/target.h"
+#include "sorting/heap_build.h"
 #include "sorting/heap_sort.h"
 #include "sorting/heap_sort_down.h"
 #include "sorting/observe.h"
@@ -813,14 +814,19 @@ TEST(HeapExact, SiftOfANodeWithoutChildrenTouchesNothing) {
 // of the younger sifts (still in flight) undone; it must be equal to the literal array then. Any
 // read of a slot that an older sift had yet to store, or a younger store overwritten by an older
 // one, shows as a difference at the latest when the sift concerned is done.
+//
 // The scalar build runs the same templates; once is enough.
 #if !defined(SORTERS_SCALAR_ONLY)
 
+using detail::build_heap_steps;
+using detail::kBuildBatch;
 using detail::kSurveyTurns;
 using detail::sort_down_steps;
 
-// The Writes that records. Sift s is the sort-down's step number s: step h of a heap of n elements
-// (exchange arr[1] with arr[h + 1], sift arr[1..h]) is sift n - 1 - h.
+// The Writes that records. The sifts are numbered in the literal order: build_heap's sift of node k
+// is sift (n + 1) / 2 - k, then the sort-down's step h (exchange arr[1] with arr[h + 1], sift
+// arr[1..h]) is sift (n + 1) / 2 + n - 1 - h. The build makes no sift for a node without children;
+// those count as done from the start.
 struct LoggedWrites {
     struct Id {
         std::int64_t sift;
@@ -843,8 +849,17 @@ struct LoggedWrites {
     std::int64_t complete = 0;  // sifts 0 .. complete - 1 are done and checked
     std::vector<std::string> failures;
 
+    [[nodiscard]] std::int64_t builds() const {
+        return (n + 1) / 2;
+    }
+    [[nodiscard]] std::int64_t sifts() const {
+        return builds() + n - 1;
+    }
+    [[nodiscard]] Id build(std::int64_t k) const {
+        return Id{builds() - k};
+    }
     [[nodiscard]] Id unit(std::int64_t h) const {
-        return Id{n - 1 - h};
+        return Id{builds() + n - 1 - h};
     }
 
     void store(int* slot, int value, Id id) {
@@ -879,9 +894,13 @@ struct LoggedWrites {
         }
     }
 
-    // The literal step s: exchange arr[1] with arr[h + 1], sift arr[1..h].
+    // The literal sift s.
     void apply_literal(std::int64_t s) {
-        const std::int64_t h = n - 1 - s;
+        if (s < builds()) {
+            literal_sift_down(literal.data(), builds() - s, n);
+            return;
+        }
+        const std::int64_t h = n - 1 - (s - builds());
         literal_exchange(&literal[1], &literal[static_cast<std::size_t>(h + 1)]);
         literal_sift_down(literal.data(), 1, h);
     }
@@ -889,7 +908,7 @@ struct LoggedWrites {
     void check(std::int64_t s) {
         apply_literal(s);
         ++applied;
-        const bool last = s == n - 2;
+        const bool last = s == sifts() - 1;
         if (s % every != every - 1 && !last) {
             return;
         }
@@ -908,32 +927,34 @@ struct LoggedWrites {
         }
         if (!same && failures.size() < 3) {
             failures.push_back("the state after sift " + std::to_string(s) + " of " +
-                               std::to_string(n - 1) + " differs");
+                               std::to_string(sifts()) + " differs");
         }
     }
 };
 
-// Runs the sort-down with the pipeline's shape <kTopSifts, kLag, kSurvey> on `start` (1-based,
-// slot 0 and two guard slots past n included), a heap made by the literal build, and checks it.
-template <int kTopSifts, int kLag, unsigned kSurvey>
+// Runs the build in batches of kBatch and the sort-down with the pipeline's shape <kTopSifts, kLag,
+// kSurvey> on `start` (1-based, slot 0 and two guard slots past n included), the pipeline taking
+// every heap it can, and checks them.
+template <int kBatch, int kTopSifts, int kLag, unsigned kSurvey>
 void expect_literal_states(const std::vector<int>& start, std::int64_t every,
                            const std::string& what) {
     const auto n = static_cast<std::int64_t>(start.size()) - 3;
     std::vector<int> arr = start;
-    for (std::int64_t k = (n + 1) / 2; k >= 1; --k) {
-        literal_sift_down(arr.data(), k, n);
-    }
     LoggedWrites writes;
     writes.arr = &arr;
     writes.n = n;
     writes.every = every;
     writes.literal = arr;
-    writes.done.assign(static_cast<std::size_t>(n > 1 ? n - 1 : 0), 0);
+    writes.done.assign(static_cast<std::size_t>(writes.sifts()), 0);
+    for (std::int64_t k = n / 2 + 1; k <= writes.builds(); ++k) {
+        writes.done[static_cast<std::size_t>(writes.build(k).sift)] = 1;
+    }
+    build_heap_steps<kBatch>(arr.data(), n, writes);
     sort_down_steps<kTopSifts, kLag, kSurvey>(arr.data(), n - 1, 0, writes);
-    for (std::int64_t s = writes.applied; s < n - 1; ++s) {
+    for (std::int64_t s = writes.applied; s < writes.sifts(); ++s) {
         writes.apply_literal(s);
     }
-    EXPECT_EQ(writes.complete, n - 1) << what << ": sifts done";
+    EXPECT_EQ(writes.complete, writes.sifts()) << what << ": sifts done";
     EXPECT_TRUE(writes.failures.empty()) << what << ": " << writes.failures.front();
     EXPECT_EQ(arr, writes.literal) << what << ": the final array";
 }
@@ -968,29 +989,30 @@ std::vector<int> log_input(const LogShape& shape, std::int64_t n, std::mt19937& 
     return v;
 }
 
-// Small shapes of the pipeline on heaps of up to a few thousand slots, every sift checked: a top of
-// 2 sifts 2 levels apart (depth 4: the ring reaches 8 levels, all four kinds of its steps), and of
-// 3 sifts 3 apart (depth 9: the top's hints engage), both surveying every 64 turns so that the
-// sort-down changes between the pipeline and the pair.
+// Small shapes of the pipeline on heaps of up to a few thousand slots, every sift checked, after a
+// build in batches of 2 and of 3: a top of 2 sifts 2 levels apart (depth 4: the ring reaches 8
+// levels, all four kinds of its steps), and of 3 sifts 3 apart (depth 9: the top's hints engage),
+// both surveying every 64 turns so that the sort-down changes between the pipeline and the pair.
 TEST(HeapWriteLog, SmallPipelinesPassThroughTheLiteralStates) {
     std::mt19937 random(19);
     for (const LogShape& shape : kLogShapes) {
         for (std::int64_t n : {2, 3, 64, 65, 97, 200, 1000, 1089, 2047, 2048, 2049, 3000, 4096}) {
             const std::vector<int> start = log_input(shape, n, random);
             const std::string what = std::string(shape.name) + " n=" + std::to_string(n);
-            expect_literal_states<2, 2, 64>(start, 1, what + " <2, 2>");
-            expect_literal_states<3, 3, 64>(start, 1, what + " <3, 3>");
+            expect_literal_states<2, 2, 2, 64>(start, 1, what + " <2, 2>");
+            expect_literal_states<3, 3, 3, 64>(start, 1, what + " <3, 3>");
         }
     }
 }
 
-// The shape the programs run, on a heap deep enough for its top and a ring of five levels: the
-// state after every 1000th sift, and the final array.
+// The shapes the programs run, on a heap deep enough for the pipeline's top and a ring of five
+// levels (the programs leave a heap this size to the pair): the state after every 1000th sift, and
+// the final array.
 TEST(HeapWriteLog, ShippedPipelinePassesThroughTheLiteralStates) {
     std::mt19937 random(20);
     for (const LogShape& shape : {kLogShapes[0], kLogShapes[2], kLogShapes[3]}) {
-        expect_literal_states<3, 5, kSurveyTurns>(log_input(shape, 1000000, random), 1000,
-                                                  std::string(shape.name) + " n=1000000");
+        expect_literal_states<kBuildBatch, 3, 5, kSurveyTurns>(
+            log_input(shape, 1000000, random), 1000, std::string(shape.name) + " n=1000000");
     }
 }
 

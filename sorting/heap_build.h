@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "machine/features.h"
+#include "sorting/heap_pipeline.h"
+#include "sorting/heap_step.h"
+
+namespace sorters::detail {
+
+// build_heap's sifts, for k from (n + 1) / 2 down to 1, kBatch of them side by side. The sifts of
+// the nodes of one depth work on disjoint subtrees, and every subtree below them is a heap already
+// when that depth begins: so a batch of consecutive nodes of one depth, walked in lock-step, leaves
+// what the sifts one at a time leave, and the state after each sift s is the array with the younger
+// sifts' stores undone. A node without children (k > n / 2) makes no sift. A batch's sifts all
+// take the steps of the tallest (parked ones read sentinels, as in the pipeline), one bound check
+// only in the last two levels; a node's sifts that go four or more full levels hint the line of
+// the pair they read four levels later. Writes is as for the sort-down, with build(k) naming
+// build_heap's sift of node k.
+
+// How many sifts of one depth walk side by side: their waits overlap where the subtrees are larger
+// than the caches, and more than four cost more steps than they hide
+// (bench/TUNING.md, "heap build in batches").
+constexpr int kBuildBatch = 4;
+
+// Walks kBatch sifts of the nodes first, first - 1, ... of depth `depth` in lock-step over
+// arr[1..n], whose deepest node is at depth `bottom`.
+template <int kBatch, class Writes>
+SORTERS_ALWAYS_INLINE void build_batch(int* arr, std::int64_t n, std::int64_t first, int depth,
+                                       int bottom, Parking& park, Writes& writes) {
+    Sift<Writes> batch[static_cast<unsigned>(kBatch)];
+    unrolled<kBatch>([&](auto i) {
+        const std::int64_t k = first - i;
+        batch[i] = Sift<Writes>{k, arr[k], writes.build(k)};
+    });
+    const int full = bottom - 1 - depth;  // levels whose nodes all have both children
+    constexpr int kHintedHeight = 4;
+    if (full >= kHintedHeight) {
+        for (int level = 0; level < full; ++level) {
+            unrolled<kBatch>(
+                [&](auto i) { full_level<Hint::clamped>(arr, batch[i], n, park, writes); });
+        }
+    } else {
+        for (int level = 0; level < full; ++level) {
+            unrolled<kBatch>(
+                [&](auto i) { full_level<Hint::none>(arr, batch[i], n, park, writes); });
+        }
+    }
+    unrolled<kBatch>([&](auto i) { finish(arr, batch[i], n, park, writes); });
+}
+
+// build_heap(arr, n), its sifts in batches of kBatch within each depth.
+template <int kBatch, class Writes>
+void build_heap_steps(int* arr, std::int64_t n, Writes& writes) {
+    if (n < 2) {
+        return;
+    }
+    Parking park;
+    const int bottom = depth_of(n);
+    const std::int64_t last_parent = n / 2;
+    for (int depth = depth_of(last_parent); depth >= 0; --depth) {
+        const std::int64_t lo = std::int64_t{1} << depth;
+        const std::int64_t hi = last_parent < 2 * lo - 1 ? last_parent : 2 * lo - 1;
+        std::int64_t k = hi;
+        for (; k - kBatch + 1 >= lo; k -= kBatch) {
+            build_batch<kBatch>(arr, n, k, depth, bottom, park, writes);
+        }
+        for (; k >= lo; --k) {
+            Sift<Writes> s{k, arr[k], writes.build(k)};
+            finish(arr, s, n, park, writes);
+        }
+    }
+}
+
+}  // namespace sorters::detail
