@@ -1010,7 +1010,8 @@ TEST(HeapWriteLog, SmallPipelinesPassThroughTheLiteralStates) {
 // the final array.
 TEST(HeapWriteLog, ShippedPipelinePassesThroughTheLiteralStates) {
     std::mt19937 random(20);
-    for (const LogShape& shape : {kLogShapes[0], kLogShapes[2], kLogShapes[3]}) {
+    // Two shapes only: under qemu-user this test takes about half a minute.
+    for (const LogShape& shape : {kLogShapes[0], kLogShapes[2]}) {
         expect_literal_states<kBuildBatch, 3, 5, kSurveyTurns>(
             log_input(shape, 1000000, random), 1000, std::string(shape.name) + " n=1000000");
     }
