@@ -5,7 +5,7 @@
 
 #include "sorting/exchange.h"
 #include "sorting/observe.h"
-#include "sorting/ordered_scans.h"
+#include "sorting/sort_forms.h"
 
 namespace sorters::detail {
 
@@ -78,7 +78,7 @@ bool skip_top(const int* arr, int low, int* high, Pieces* pieces) {
         top = std::max(top, piece.order == Order::rising ? arr[piece.last]
                             : piece.order == Order::falling
                                 ? arr[piece.first]
-                                : range_max(arr, piece.first, piece.last));
+                                : sort_forms().range_max(arr, piece.first, piece.last));
     }
     if (pivot < top) {
         return false;
@@ -115,9 +115,10 @@ bool rotate_chain(int* arr, int* low, int high, Pieces* pieces) {
         return false;
     }
     const Piece end = pieces->piece[pieces->count - 1];
-    const std::int64_t y_first = end.order == Order::rising    ? end.first
-                                 : end.order == Order::falling ? std::int64_t{high}
-                                                               : rising_start(arr, end.first, high);
+    const std::int64_t y_first = end.order == Order::rising ? end.first
+                                 : end.order == Order::falling
+                                     ? std::int64_t{high}
+                                     : sort_forms().rising_start(arr, end.first, high);
     const std::int64_t k = high - y_first + 1;
     const std::int64_t x_length = x.last - x.first + 1;
     const int y = arr[high];

@@ -1,10 +1,14 @@
-#include "sorting/ordered_scans.h"
+#include <cstdint>
 
-#include <algorithm>
+#include "sorting/ordered_scans.h"
+#include "sorting/partition_forms.h"
+#include "sorting/sort_forms.h"
 
 namespace sorters::detail {
 
-// The plain loops, the portable forms and the ones every vector form is held to.
+namespace {
+
+// The plain loops: the portable scans, and the ones every vector form returns the same as.
 
 std::int64_t rising_start_scalar(const int* arr, std::int64_t low, std::int64_t high) {
     std::int64_t t = high;
@@ -39,7 +43,14 @@ std::int64_t falling_end_scalar(const int* arr, std::int64_t low, std::int64_t h
 }
 
 int range_max_scalar(const int* arr, std::int64_t low, std::int64_t high) {
-    return *std::max_element(arr + low, arr + high + 1);
+    return max_from(arr, low + 1, high, arr[low]);
 }
+
+}  // namespace
+
+constinit const SortForms kScalarForms = {
+    partition_scalar,          rising_start_scalar, rising_end_scalar,
+    strict_falling_end_scalar, falling_end_scalar,  range_max_scalar,
+};
 
 }  // namespace sorters::detail

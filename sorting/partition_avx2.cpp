@@ -1,23 +1,22 @@
-#include "sorting/partition_forms.h"
-
-#if !SORTERS_HAVE_AVX2
-#error "partition_avx2.cpp is listed only for builds that compile AVX2"
-#endif
-
 #include <immintrin.h>
 
 #include <array>
 #include <bit>
 
-// Every function here is compiled for AVX2 through SORTERS_AVX2 and runs only after the dispatch
-// has seen cpu_has_avx2().
+#include "sorting/lanes_avx2.h"
+#include "sorting/partition_forms.h"
+
+// Every function here is compiled for AVX2 through SORTERS_AVX2 and runs only where the AVX2
+// target was chosen.
 
 namespace sorters::detail {
 
 namespace {
 
+using Lanes = Avx2Lanes;
+
 // Elements compared by one AVX2 instruction.
-constexpr std::int64_t kLanes = 8;
+constexpr std::int64_t kLanes = Lanes::kCount;
 
 // The runs that change nothing are scanned 4 vectors a step, which keeps two loads a cycle busy
 // and tests the four comparisons with one branch (bench/TUNING.md, "AVX2 run step").
@@ -26,34 +25,28 @@ constexpr std::int64_t kRunStep = 4 * kLanes;
 // One row of lane numbers for each 8-bit mask of lanes, read by vpermd after widening to 32 bits.
 using LaneTable = std::array<std::array<std::uint8_t, kLanes>, 1U << kLanes>;
 
-// Row mask lists the lanes whose bit is set, in order: lane r holds the number of the r-th set bit.
-// The lanes past the count of set bits are 0 and are not used.
-constexpr LaneTable make_pack_table() {
-    LaneTable table{};
-    for (unsigned mask = 0; mask < table.size(); ++mask) {
-        std::size_t r = 0;
+// The two tables of one walk over the set bits of every mask. Row mask of `pack` lists the lanes
+// whose bit is set, in order: lane r holds the number of the r-th set bit. Row mask of `spread` is
+// the inverse: each lane whose bit is set holds how many set bits precede it. The other lanes are
+// 0 and are not used.
+struct PackTables {
+    LaneTable pack;
+    LaneTable spread;
+};
+
+constexpr PackTables make_pack_tables() {
+    PackTables tables{};
+    for (unsigned mask = 0; mask < tables.pack.size(); ++mask) {
+        std::uint8_t rank = 0;
         for (std::uint8_t lane = 0; lane < kLanes; ++lane) {
             if ((mask >> lane & 1U) != 0) {
-                table[mask][r++] = lane;
+                tables.pack[mask][rank] = lane;
+                tables.spread[mask][lane] = rank;
+                ++rank;
             }
         }
     }
-    return table;
-}
-
-// Row mask is the inverse: each lane whose bit is set holds how many set bits precede it. The
-// other lanes are 0 and are not used.
-constexpr LaneTable make_spread_table() {
-    LaneTable table{};
-    for (unsigned mask = 0; mask < table.size(); ++mask) {
-        std::uint8_t rank = 0;
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            if ((mask >> lane & 1U) != 0) {
-                table[mask][lane] = rank++;
-            }
-        }
-    }
-    return table;
+    return tables;
 }
 
 // Row mask is where the literal steps put the lanes of a block that they start on with no element
@@ -81,20 +74,13 @@ constexpr LaneTable make_fresh_table() {
     return table;
 }
 
-alignas(64) constexpr LaneTable kPack = make_pack_table();
-alignas(64) constexpr LaneTable kSpread = make_spread_table();
+constexpr PackTables kPackTables = make_pack_tables();
+alignas(64) constexpr LaneTable kPack = kPackTables.pack;
+alignas(64) constexpr LaneTable kSpread = kPackTables.spread;
 alignas(64) constexpr LaneTable kFresh = make_fresh_table();
 
 // The 8 lanes from kRotations + count number lane t with (t + count) mod 8, for count 0 to 8.
 constexpr int kRotations[2 * kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
-
-SORTERS_AVX2 inline __m256i load(const int* slot) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot));
-}
-
-SORTERS_AVX2 inline void store(int* slot, __m256i values) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot), values);
-}
 
 // Returns the row of table for mask as 8 lane numbers.
 SORTERS_AVX2 inline __m256i lane_row(const LaneTable& table, unsigned mask) {
@@ -112,23 +98,23 @@ SORTERS_AVX2 inline unsigned lower_lanes(__m256i greater) {
 // loop tests it and all_gt where it branches, not as bools made ahead, which compilers keep in
 // registers (bench/TUNING.md, "AVX2 loop predicates").
 SORTERS_AVX2 inline bool all_le(__m256i greater) {
-    return _mm256_testz_si256(greater, greater) != 0;
+    return Lanes::none(greater);
 }
 
 // Whether every lane of `greater` found its element > pivot.
 SORTERS_AVX2 inline bool all_gt(__m256i greater) {
-    return _mm256_testc_si256(greater, _mm256_set1_epi32(-1)) != 0;
+    return Lanes::all(greater);
 }
 
 // The end s >= j of the run from slot j whose elements are all > pivot (greater) or all <= pivot
 // (!greater), 8 lanes a block: either the 8 from s leave the run or fewer than 8 slots are left
 // before end, kRunStep elements a wide step.
 SORTERS_AVX2 std::int64_t end_of_run_avx2(const int* arr, std::int64_t j, std::int64_t end,
-                                          __m256i pivot, bool greater) {
+                                          __m256i pivots, bool greater) {
     // A lane is off the run when its comparison differs from the run's.
     const __m256i run = _mm256_set1_epi32(greater ? -1 : 0);
     const auto off_run = [&](std::int64_t slot) SORTERS_AVX2 {
-        return _mm256_xor_si256(_mm256_cmpgt_epi32(load(arr + slot), pivot), run);
+        return _mm256_xor_si256(Lanes::greater(Lanes::load(arr + slot), pivots), run);
     };
     const auto on_run = [&](std::int64_t slot, std::int64_t width) SORTERS_AVX2 {
         __m256i off = off_run(slot);
@@ -137,7 +123,7 @@ SORTERS_AVX2 std::int64_t end_of_run_avx2(const int* arr, std::int64_t j, std::i
                 _mm256_or_si256(off, off_run(slot + kLanes)),
                 _mm256_or_si256(off_run(slot + 2 * kLanes), off_run(slot + 3 * kLanes)));
         }
-        return _mm256_testz_si256(off, off) != 0;
+        return Lanes::none(off);
     };
     return end_of_run<kRunStep, kLanes>(j, end, on_run);
 }
@@ -159,10 +145,10 @@ SORTERS_AVX2 std::int64_t end_of_run_avx2(const int* arr, std::int64_t j, std::i
 SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std::int64_t end,
                                  __m256i pivots) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i front = load(arr + i + 1);
+    __m256i front = Lanes::load(arr + i + 1);
     for (; j + kLanes <= end; j += kLanes) {
-        const __m256i block = load(arr + j);
-        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
+        const __m256i block = Lanes::load(arr + j);
+        const __m256i greater = Lanes::greater(block, pivots);
         if (all_gt(greater)) {
             return;
         }
@@ -171,13 +157,14 @@ SORTERS_AVX2 void steps_by_eight(int* arr, std::int64_t& i, std::int64_t& j, std
         const __m256i counts = _mm256_set1_epi32(count);
         const __m256i packed = _mm256_permutevar8x32_epi32(block, lane_row(kPack, lower));
         const __m256i spread = _mm256_permutevar8x32_epi32(front, lane_row(kSpread, lower));
-        store(arr + i + 1, _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
-        store(arr + j, _mm256_blendv_epi8(spread, block, greater));
+        Lanes::store(arr + i + 1,
+                     _mm256_blendv_epi8(front, packed, _mm256_cmpgt_epi32(counts, lane)));
+        Lanes::store(arr + j, _mm256_blendv_epi8(spread, block, greater));
         // The new first 8 are the old ones from lane count on, then the queue's next elements,
         // read after both stores, which may have written them when the queue is short: lane t
         // takes the old lane t + count while that is below 8, else lane t + count - 8 of next.
-        const __m256i next = load(arr + i + 1 + kLanes);
-        const __m256i rotate = load(kRotations + count);
+        const __m256i next = Lanes::load(arr + i + 1 + kLanes);
+        const __m256i rotate = Lanes::load(kRotations + count);
         front = _mm256_blendv_epi8(
             _mm256_permutevar8x32_epi32(next, rotate), _mm256_permutevar8x32_epi32(front, rotate),
             _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(kLanes) - count), lane));
@@ -199,7 +186,7 @@ SORTERS_AVX2 std::int64_t short_range_steps(int* arr, std::int64_t j, std::int64
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)), lane);
     const __m256i block = _mm256_maskload_epi32(arr + j, inside);
-    const unsigned lower = lower_lanes(_mm256_cmpgt_epi32(block, pivots)) & ((1U << count) - 1);
+    const unsigned lower = lower_lanes(Lanes::greater(block, pivots)) & ((1U << count) - 1);
     _mm256_maskstore_epi32(arr + j, inside, fresh_order(block, lower));
     return j - 1 + std::popcount(lower);
 }
@@ -212,7 +199,7 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // whole range of 3 to 8 (bench/TUNING.md, "AVX2 block with no queue"), by eight once the queue
     // is long enough, and by the literal steps one by one in between.
     const int pivot = arr[high];
-    const __m256i pivots = _mm256_set1_epi32(pivot);
+    const __m256i pivots = Lanes::splat(pivot);
     const std::int64_t end = high;
     std::int64_t i = std::int64_t{low} - 1;
     std::int64_t j = low;
@@ -221,8 +208,8 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
         j = end;
     }
     while (j + kLanes <= end) {
-        const __m256i block = load(arr + j);
-        const __m256i greater = _mm256_cmpgt_epi32(block, pivots);
+        const __m256i block = Lanes::load(arr + j);
+        const __m256i greater = Lanes::greater(block, pivots);
         // The elements > pivot behind slot j, arr[i+1..j-1], are the queue of steps_by_eight.
         const bool no_queue = i + 1 == j;
         if (no_queue && all_le(greater)) {
@@ -230,7 +217,7 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
             i = j - 1;
         } else if (no_queue && !all_gt(greater)) {
             const unsigned lower = lower_lanes(greater);
-            store(arr + j, fresh_order(block, lower));
+            Lanes::store(arr + j, fresh_order(block, lower));
             i += std::popcount(lower);
             j += kLanes;
         } else if (all_gt(greater)) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The forms of partition behind the dispatch in sort_path.cpp. Each has partition's contract (see
-// partition.h) and leaves, call for call, the array and the slot partition_scalar leaves. Which
-// vector forms exist in a build is machine/features.h's to say.
+// The forms of partition that the targets' tables hold (sort_forms.h), and the steps they share.
+// Each has partition's contract (see partition.h) and leaves, call for call, the array and the
+// slot partition_scalar leaves. The 4-lane pass of SSE2 and NEON is partition_runs.h.
 
 #include <cstdint>
 
@@ -16,20 +16,9 @@ namespace sorters::detail {
 // arr[i + 1] with arr[high] and return i + 1.
 int partition_scalar(int* arr, int low, int high);
 
-#if SORTERS_HAVE_SSE2
-// Skips the runs of steps that change nothing, 4 lanes a comparison, and takes the other steps one
-// by one.
-int partition_sse2(int* arr, int low, int high);
-#endif
-
-#if SORTERS_HAVE_NEON
-// As partition_sse2, with the comparisons of AArch64's NEON.
-int partition_neon(int* arr, int low, int high);
-#endif
-
 #if SORTERS_HAVE_AVX2
 // Skips the runs of steps that change nothing 8 lanes at a time and makes 8 steps at once while the
-// elements > pivot behind slot i are at least 8. Requires cpu_has_avx2().
+// elements > pivot behind slot i are at least 8. Runs only where the AVX2 target was chosen.
 int partition_avx2(int* arr, int low, int high);
 #endif
 

@@ -3,10 +3,10 @@
 
 #include "sorting/exchange.h"
 #include "sorting/observe.h"
-#include "sorting/ordered_scans.h"
 #include "sorting/partition.h"
 #include "sorting/partition_forms.h"
 #include "sorting/pieces.h"
+#include "sorting/sort_forms.h"
 
 // partition's loop read as a queue. After the steps j = low..j - 1, the elements > pivot met so
 // far stand in arr[i + 1..j - 1] in the order they were met: the queue. A step on an element >
@@ -161,8 +161,8 @@ std::int64_t take_unknown(int* arr, std::int64_t i, std::int64_t first, std::int
     const std::int64_t long_run = threshold(kRunInUnknown, 2);
     for (std::int64_t j = first; j <= last;) {
         const std::int64_t probe = std::min(last, j + long_run - 1);
-        if (probe - j == long_run - 1 && rising_end(arr, j, probe) == probe) {
-            const std::int64_t end = rising_end(arr, probe, last);
+        if (probe - j == long_run - 1 && sort_forms().rising_end(arr, j, probe) == probe) {
+            const std::int64_t end = sort_forms().rising_end(arr, probe, last);
             const std::int64_t split = std::upper_bound(arr + j, arr + end + 1, pivot) - arr;
             const std::int64_t waiting = j - (i + 1);
             if (waiting > 0 && split > j) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// The pass shared by the 4-lane forms of partition (SSE2, NEON), which differ only in how they
-// compare 4 elements at once with the pivot.
+// The pass shared by the 4-lane forms of partition (SSE2, NEON), written once over their lane
+// operations (lanes_sse2.h, lanes_neon.h).
 
 #include <cstdint>
 
+#include "sorting/lane_blocks.h"
 #include "sorting/partition_forms.h"
 
 namespace sorters::detail {
@@ -20,23 +21,29 @@ enum class RunKind {
 // random input mispredicts once in a few blocks (bench/TUNING.md, "partition run block").
 constexpr std::int64_t kRunBlock = 16;
 
-// Elements one 4-lane comparison takes.
-constexpr std::int64_t kQuarterBlock = 4;
-
-// Partitions arr[low..high] as partition_scalar does, given kind(slot, width), which tells how the
-// width elements from slot stand to arr[high] for width kRunBlock or kQuarterBlock.
+// Partitions arr[low..high] as partition_scalar does, telling how a block stands to the pivot from
+// kRunBlock elements, or from the Lanes::kCount of one vector.
 //
 // Slots arr[i+1..j-1] hold the elements > pivot met so far. While there are none, a step on an
 // element <= pivot exchanges slot j with itself and only moves i and j on; while there are some, a
 // step on an element > pivot moves nothing and only moves j on. Skipping such runs whole leaves
 // the same array; every other step is taken one by one.
-template <typename Kind>
-int partition_by_runs(int* arr, int low, int high, Kind kind) {
+template <typename Lanes>
+int partition_by_runs(int* arr, int low, int high) {
     const int pivot = arr[high];
+    const typename Lanes::Vector pivots = Lanes::splat(pivot);
+    // How the width elements from slot stand to the pivot.
+    const auto kind = [&](std::int64_t slot, std::int64_t width) {
+        const BlockLanes<Lanes> greater = greater_lanes<Lanes>(arr + slot, width, pivots);
+        if (Lanes::none(greater.any)) {
+            return RunKind::all_le;
+        }
+        return Lanes::all(greater.all) ? RunKind::all_gt : RunKind::mixed;
+    };
     const std::int64_t end = high;
-    // The end of the run of the given kind from slot j, looking only at whole quarter blocks.
+    // The end of the run of the given kind from slot j, looking only at whole vectors.
     const auto end_of = [&](std::int64_t from, RunKind run) {
-        return end_of_run<kRunBlock, kQuarterBlock>(
+        return end_of_run<kRunBlock, Lanes::kCount>(
             from, end,
             [&](std::int64_t slot, std::int64_t width) { return kind(slot, width) == run; });
     };

@@ -1,7 +1,7 @@
 #include "sorting/pieces.h"
 
 #include "sorting/observe.h"
-#include "sorting/ordered_scans.h"
+#include "sorting/sort_forms.h"
 
 namespace sorters::detail {
 
@@ -19,16 +19,16 @@ std::int64_t falling_start(const int* arr, std::int64_t low, std::int64_t high) 
 // The longest monotone run from slot first within [first, high]: non-decreasing unless its
 // elements fall after a first stretch of equal ones.
 Piece run_from(const int* arr, std::int64_t first, std::int64_t high) {
-    const std::int64_t up = rising_end(arr, first, high);
+    const std::int64_t up = sort_forms().rising_end(arr, first, high);
     if (up == high || arr[first] != arr[up]) {
         return {first, up, Order::rising};
     }
-    return {first, falling_end(arr, up, high), Order::falling};
+    return {first, sort_forms().falling_end(arr, up, high), Order::falling};
 }
 
 // The longest monotone run that ends at slot last within [low, last], as run_from from the back.
 Piece run_to(const int* arr, std::int64_t low, std::int64_t last) {
-    const std::int64_t up = rising_start(arr, low, last);
+    const std::int64_t up = sort_forms().rising_start(arr, low, last);
     if (up == low || arr[up] != arr[last]) {
         return {up, last, Order::rising};
     }

@@ -5,7 +5,6 @@
 
 #include "sorting/described_calls.h"
 #include "sorting/observe.h"
-#include "sorting/ordered_scans.h"
 #include "sorting/partition_forms.h"
 #include "sorting/pieces.h"
 

@@ -15,8 +15,9 @@
 #include "sorting/heap_sort.h"
 #include "sorting/heap_sort_down.h"
 #include "sorting/observe.h"
-#include "sorting/ordered_scans.h"
 #include "sorting/quick_sort.h"
+#include "sorting/sort_forms.h"
+#include "tests/each_target.h"
 
 namespace sorters {
 
@@ -28,7 +29,8 @@ void PrintTo(Target target, std::ostream* out) {
 }  // namespace sorters
 
 // Each routine against a literal transcription of its steps, compared whole array and result after
-// every call. partition runs on every path this machine offers; the heap routines have one form.
+// every call. partition and the scans run on every target this machine offers; the heap routines
+// have one form.
 
 namespace {
 
@@ -69,6 +71,52 @@ void literal_sift_down(int* arr, std::int64_t k, std::int64_t m) {
         literal_exchange(&arr[k], &arr[smallest]);
         literal_sift_down(arr, smallest, m);
     }
+}
+
+// The literal recursion of quick_sort on arr[low..high]: partition by the literal steps, then
+// sort both sides. It takes the shorter side first and loops over the longer one, as quick_sort
+// does to bound its stack: of two disjoint ranges, the order decides which one changes first.
+// checked(low, high, p) runs after each call and may stop the recursion by returning false; the
+// recursion then returns false too.
+template <typename Checked>
+bool literal_quick_sort(std::vector<int>& arr, int low, int high, Checked checked) {
+    while (low < high) {
+        const int p = literal_partition(arr.data(), low, high);
+        if (!checked(low, high, p)) {
+            return false;
+        }
+        if (p - low < high - p) {
+            if (!literal_quick_sort(arr, low, p - 1, checked)) {
+                return false;
+            }
+            low = p + 1;
+        } else {
+            if (!literal_quick_sort(arr, p + 1, high, checked)) {
+                return false;
+            }
+            high = p - 1;
+        }
+    }
+    return true;
+}
+
+// The plain loops of the scans, written out once more: the first slot of the non-decreasing run
+// that ends at high, and the last slot of the run from low in which each pair holds.
+std::int64_t literal_rising_start(const int* arr, std::int64_t low, std::int64_t high) {
+    std::int64_t t = high;
+    while (t > low && arr[t - 1] <= arr[t]) {
+        --t;
+    }
+    return t;
+}
+
+template <typename Holds>
+std::int64_t literal_run_end(const int* arr, std::int64_t low, std::int64_t high, Holds holds) {
+    std::int64_t d = low;
+    while (d < high && holds(arr[d], arr[d + 1])) {
+        ++d;
+    }
+    return d;
 }
 
 // --- Inputs: every length in a range, in shapes that reach each way through the fast paths. ---
@@ -370,13 +418,14 @@ std::vector<int> padded(const std::vector<int>& elements, int pad) {
     return arr;
 }
 
-// --- partition and quick_sort, on each path. ---
+// --- partition and quick_sort, on each target. ---
 
-class OnEachPath : public testing::TestWithParam<Target> {
+class OnEachTarget : public testing::TestWithParam<Target> {
   protected:
     void SetUp() override {
-        if (!target_available(GetParam())) {
-            GTEST_SKIP() << "this processor or build has no such target";
+        const std::vector<Target> own = targets_with_own_forms(detail::sort_forms_for);
+        if (std::find(own.begin(), own.end(), GetParam()) == own.end()) {
+            GTEST_SKIP() << "this processor or build has no forms of this target's own";
         }
         force_target(GetParam());
     }
@@ -390,7 +439,7 @@ class OnEachPath : public testing::TestWithParam<Target> {
 
 // partition on arr[low..high] inside a larger array, with the sub-range starting at every offset
 // of a vector block.
-TEST_P(OnEachPath, PartitionMakesTheLiteralSteps) {
+TEST_P(OnEachTarget, PartitionMakesTheLiteralSteps) {
     std::mt19937 random(1);
     for (const NamedShape& shape : kShapes) {
         for (int n : lengths()) {
@@ -410,28 +459,23 @@ TEST_P(OnEachPath, PartitionMakesTheLiteralSteps) {
 // quick_sort partitions the ranges the literal recursion does, whichever order it takes them in.
 // Each of those calls, made on the array as the literal recursion has it before the call, must
 // leave the array the literal call leaves; and the sorted array must be the literal one.
-TEST_P(OnEachPath, QuickSortPartitionsLikeTheLiteralRecursion) {
+TEST_P(OnEachTarget, QuickSortPartitionsLikeTheLiteralRecursion) {
     std::mt19937 random(2);
     for (const NamedShape& shape : kShapes) {
         for (int n = 0; n <= 300; n += (n < 40 ? 1 : 13)) {
             const std::vector<int> start = padded(shape.make(n, random), 3);
             std::vector<int> expected = start;
-            // The literal recursion, as an explicit stack of ranges taken left first.
-            std::vector<std::pair<int, int>> ranges = {{3, 3 + n - 1}};
-            while (!ranges.empty()) {
-                const auto [low, high] = ranges.back();
-                ranges.pop_back();
-                if (low >= high) {
-                    continue;
-                }
-                std::vector<int> actual = expected;
-                const int p = literal_partition(expected.data(), low, high);
-                ASSERT_EQ(partition(actual.data(), low, high), p) << shape.name << " n=" << n;
-                ASSERT_EQ(actual, expected)
+            std::vector<int> before = start;
+            const auto same_call = [&](int low, int high, int p) {
+                std::vector<int> actual = before;
+                const int slot = partition(actual.data(), low, high);
+                EXPECT_EQ(slot, p) << shape.name << " n=" << n << " " << low << ".." << high;
+                EXPECT_EQ(actual, expected)
                     << shape.name << " n=" << n << " " << low << ".." << high;
-                ranges.emplace_back(p + 1, high);
-                ranges.emplace_back(low, p - 1);
-            }
+                before = expected;
+                return slot == p && actual == expected;
+            };
+            ASSERT_TRUE(literal_quick_sort(expected, 3, 3 + n - 1, same_call));
             std::vector<int> actual = start;
             quick_sort(actual.data(), 3, 3 + n - 1);
             EXPECT_EQ(actual, expected) << shape.name << " n=" << n;
@@ -440,21 +484,12 @@ TEST_P(OnEachPath, QuickSortPartitionsLikeTheLiteralRecursion) {
 }
 
 // The long quadratic inputs spend almost all of their time in the skipped runs.
-TEST_P(OnEachPath, QuickSortMatchesTheLiteralRecursionOnLongQuadraticInputs) {
+TEST_P(OnEachTarget, QuickSortMatchesTheLiteralRecursionOnLongQuadraticInputs) {
     std::mt19937 random(3);
     for (const NamedShape& shape : kShapes) {
         const std::vector<int> start = padded(shape.make(5000, random), 5);
         std::vector<int> expected = start;
-        std::vector<std::pair<int, int>> ranges = {{5, 5 + 5000 - 1}};
-        while (!ranges.empty()) {
-            const auto [low, high] = ranges.back();
-            ranges.pop_back();
-            if (low < high) {
-                const int p = literal_partition(expected.data(), low, high);
-                ranges.emplace_back(p + 1, high);
-                ranges.emplace_back(low, p - 1);
-            }
-        }
+        literal_quick_sort(expected, 5, 5 + 5000 - 1, [](int, int, int) { return true; });
         std::vector<int> actual = start;
         quick_sort(actual.data(), 5, 5 + 5000 - 1);
         EXPECT_EQ(actual, expected) << shape.name;
@@ -471,23 +506,6 @@ using States = std::vector<std::vector<int>>;
 void record(States& states, const std::vector<int>& arr) {
     if (states.empty() || states.back() != arr) {
         states.push_back(arr);
-    }
-}
-
-// The literal recursion, its state recorded after every partition call. It takes the shorter
-// side first and loops over the longer one, as quick_sort does to bound its stack: of two disjoint
-// ranges, the order decides which one changes first.
-void literal_quick_sort(std::vector<int>& arr, int low, int high, States& states) {
-    while (low < high) {
-        const int p = literal_partition(arr.data(), low, high);
-        record(states, arr);
-        if (p - low < high - p) {
-            literal_quick_sort(arr, low, p - 1, states);
-            low = p + 1;
-        } else {
-            literal_quick_sort(arr, p + 1, high, states);
-            high = p - 1;
-        }
     }
 }
 
@@ -522,7 +540,10 @@ std::string stray_from_literal_states(const std::vector<int>& start, int low, in
     std::vector<int> literal = start;
     States expected;
     record(expected, literal);
-    literal_quick_sort(literal, low, high, expected);
+    literal_quick_sort(literal, low, high, [&](int, int, int) {
+        record(expected, literal);
+        return true;
+    });
 
     std::vector<int> arr = start;
     StateCheck check{&arr, &expected, 1, false};
@@ -557,13 +578,13 @@ void expect_literal_states(const std::vector<int>& all, bool low_thresholds) {
     detail::quick_sort_low_thresholds = false;
 }
 
-TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStates) {
+TEST_P(OnEachTarget, QuickSortPassesThroughTheLiteralStates) {
     std::vector<int> all = lengths();
     all.push_back(2500);
     expect_literal_states(all, false);
 }
 
-TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStatesWithLowThresholds) {
+TEST_P(OnEachTarget, QuickSortPassesThroughTheLiteralStatesWithLowThresholds) {
     std::vector<int> all(300);
     std::iota(all.begin(), all.end(), 1);
     all.push_back(2500);
@@ -574,7 +595,7 @@ TEST_P(OnEachPath, QuickSortPassesThroughTheLiteralStatesWithLowThresholds) {
 // element away from a call that does change the array. The first call splits off one element (a
 // largest one at the end, or the smallest of a fall), so that the rest is the range quick_sort
 // looks at. A tie in a fall matters only where it meets the pivot, in the fall's lower half.
-TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
+TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
     // Longer than the shortest range quick_sort looks at.
     constexpr int kLength = 100;
     std::vector<int> falling(kLength);
@@ -658,10 +679,13 @@ TEST_P(OnEachPath, QuickSortStopsEachShortcutAtItsEdge) {
 
 #endif
 
-// Each path's scans against the plain loops, on runs broken at every slot, in ranges that start
-// and end at every offset of a block.
-TEST_P(OnEachPath, OrderedScansStopAtTheFirstBreak) {
-    using namespace detail;
+// Each target's scans against the plain loops written in the test, on runs broken at every slot,
+// in ranges that start and end at every offset of a block.
+TEST_P(OnEachTarget, OrderedScansStopAtTheFirstBreak) {
+    const detail::SortForms& forms = detail::sort_forms();
+    const auto rises = [](int a, int b) { return a <= b; };
+    const auto falls_strictly = [](int a, int b) { return a > b; };
+    const auto falls = [](int a, int b) { return a >= b; };
     std::mt19937 random(8);
     for (int n = 1; n <= 90; ++n) {
         for (int cut = 0; cut < n; ++cut) {
@@ -678,26 +702,27 @@ TEST_P(OnEachPath, OrderedScansStopAtTheFirstBreak) {
                 const int* a = arr.data();
                 const std::int64_t low = 1 + cut % 7;
                 const std::int64_t high = low + n - 1;
-                ASSERT_EQ(rising_start(a, low, high), rising_start_scalar(a, low, high))
+                ASSERT_EQ(forms.rising_start(a, low, high), literal_rising_start(a, low, high))
                     << "n=" << n << " cut=" << cut;
-                ASSERT_EQ(rising_end(a, low, high), rising_end_scalar(a, low, high))
+                ASSERT_EQ(forms.rising_end(a, low, high), literal_run_end(a, low, high, rises))
                     << "n=" << n << " cut=" << cut;
-                ASSERT_EQ(strict_falling_end(a, low, high), strict_falling_end_scalar(a, low, high))
+                ASSERT_EQ(forms.strict_falling_end(a, low, high),
+                          literal_run_end(a, low, high, falls_strictly))
                     << "n=" << n << " cut=" << cut;
-                ASSERT_EQ(falling_end(a, low, high), falling_end_scalar(a, low, high))
+                ASSERT_EQ(forms.falling_end(a, low, high), literal_run_end(a, low, high, falls))
                     << "n=" << n << " cut=" << cut;
-                ASSERT_EQ(range_max(a, low, high), range_max_scalar(a, low, high))
+                ASSERT_EQ(forms.range_max(a, low, high), *std::max_element(a + low, a + high + 1))
                     << "n=" << n << " cut=" << cut;
             }
         }
     }
 }
 
-std::string path_name(const testing::TestParamInfo<Target>& info) {
+std::string target_test_name(const testing::TestParamInfo<Target>& info) {
     return target_name(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OnEachPath, testing::ValuesIn(kAllTargets), path_name);
+INSTANTIATE_TEST_SUITE_P(Targets, OnEachTarget, testing::ValuesIn(kAllTargets), target_test_name);
 
 // --- The heap routines. Slot 0 and the slots past n hold sentinels. ---
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// The table of a vector target: its partition and the scans written once (ordered_scans.h).
+
+#include "sorting/ordered_scans.h"
+#include "sorting/sort_forms.h"
+
+namespace sorters::detail {
+
+// The forms of a vector target: `partition`, the run scans over the blocks of Blocks and the
+// range maximum over the lanes of Lanes.
+template <typename Blocks, typename Lanes>
+constexpr SortForms lane_forms(int (*partition)(int* arr, int low, int high)) {
+    return {
+        partition,
+        rising_start_by_blocks<Blocks>,
+        rising_end_by_blocks<Blocks>,
+        strict_falling_end_by_blocks<Blocks>,
+        falling_end_by_blocks<Blocks>,
+        range_max_by_lanes<Lanes>,
+    };
+}
+
+}  // namespace sorters::detail
