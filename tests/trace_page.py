@@ -4,15 +4,19 @@ and headless Chromium opens the pages they wrote: at #step=K the page's caption 
 10^5 elements shows its first step within the budget. Without chromium (on PATH, or named by
 SORTERS_CHROMIUM) the browser tests skip."""
 
+import fcntl
 import html
+import json
 import os
 import random
 import re
 import resource
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zlib
 from concurrent.futures import ThreadPoolExecutor
@@ -54,6 +58,101 @@ def chromium(url, *how):
         process = subprocess.run(command + list(how) + [url], stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL, timeout=120, check=True)
         return process.stdout.decode("utf-8")
+
+
+def high(fd):
+    """fd moved above 9, so that a child can put it at 3 or 4 without clobbering another."""
+    moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
+    os.close(fd)
+    return moved
+
+
+class Browser:
+    """Headless Chromium driven through the DevTools protocol on a pipe (--remote-debugging-pipe:
+    JSON messages ended by NUL on descriptors 3 and 4), with one page open."""
+
+    def __init__(self, url):
+        self.profile = tempfile.TemporaryDirectory(ignore_cleanup_errors=True)
+        commands, self.to_browser = map(high, os.pipe())
+        self.from_browser, replies = map(high, os.pipe())
+        # The browser expects its ends as descriptors 3 and 4; the copies dup2 makes there are the
+        # only descriptors of this process that it inherits.
+        def ends():
+            os.dup2(commands, 3)
+            os.dup2(replies, 4)
+        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--user-data-dir=" + self.profile.name,
+                   "--window-size=1200,900", "--remote-debugging-pipe"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        preexec_fn=ends, close_fds=False,
+                                        start_new_session=True)
+        os.close(commands)
+        os.close(replies)
+        self.pending = b""
+        self.count = 0
+        self.session = None
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)[
+            "sessionId"]
+        self.call("Page.enable")
+        self.call("Page.navigate", url=url)
+        self.wait_for("Page.loadEventFired")
+
+    def message(self):
+        while b"\0" not in self.pending:
+            chunk = os.read(self.from_browser, 1 << 16)
+            if not chunk:
+                raise AssertionError("the browser ended")
+            self.pending += chunk
+        text, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(text)
+
+    def call(self, method, **params):
+        self.count += 1
+        request = {"id": self.count, "method": method, "params": params}
+        if self.session is not None:
+            request["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(request).encode() + b"\0")
+        while True:
+            reply = self.message()
+            if reply.get("id") == self.count:
+                if "error" in reply:
+                    raise AssertionError("%s: %s" % (method, reply["error"]))
+                return reply["result"]
+
+    def wait_for(self, event):
+        while self.message().get("method") != event:
+            pass
+
+    def value(self, expression):
+        return self.call("Runtime.evaluate", expression=expression,
+                         returnByValue=True)["result"].get("value")
+
+    def until(self, expression, want, seconds=10):
+        """The value of expression once it is `want`, or after `seconds` whatever it is then."""
+        deadline = time.monotonic() + seconds
+        while True:
+            got = self.value(expression)
+            if got == want or time.monotonic() > deadline:
+                return got
+            time.sleep(0.02)
+
+    def key(self, key, code, number):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=number, nativeVirtualKeyCode=number)
+
+    def close(self):
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+        # The browser and the processes it started, its own group.
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+        self.profile.cleanup()
 
 
 def page_url(page, step):
@@ -241,6 +340,56 @@ class InTheBrowser(unittest.TestCase):
                     self.assertEqual(slots, array_of(lines[step - 1]))
                     if step == len(lines):
                         self.assertEqual(slots, sorted(slots, reverse=program == "heapsorter"))
+
+    def test_keys_buttons_slider_and_address(self):
+        program, stdin = INPUTS[1]
+        lines, _ = trace_lines(program, stdin)
+        last = len(lines)
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page(program, stdin, directory)
+            browser = Browser("file://" + os.path.abspath(page))
+            try:
+                state = ("[document.body.dataset.step, location.hash, "
+                         "document.getElementById('caption').textContent]")
+                def at(step):
+                    # Events and timers reach the page a moment after the call that made them.
+                    want = [str(step), "#step=%d" % step,
+                            lines[step - 1] if step > 0 else "The input arr[] is: 0,5,3,-7,9,3,0,100"]
+                    self.assertEqual(browser.until(state, want), want)
+                browser.key("ArrowRight", "ArrowRight", 39)
+                browser.key("ArrowRight", "ArrowRight", 39)
+                at(2)
+                browser.key("End", "End", 35)
+                at(last)
+                browser.key("ArrowRight", "ArrowRight", 39)
+                at(last)
+                browser.key("ArrowLeft", "ArrowLeft", 37)
+                at(last - 1)
+                browser.key("Home", "Home", 36)
+                at(0)
+                browser.key("ArrowLeft", "ArrowLeft", 37)
+                at(0)
+                for button, step in (("last", last), ("back", last - 1), ("first", 0),
+                                     ("forward", 1)):
+                    browser.value("document.getElementById('%s').click()" % button)
+                    at(step)
+                browser.value("const s = document.getElementById('slider'); s.value = 3;"
+                              "s.dispatchEvent(new Event('input'))")
+                at(3)
+                browser.value("location.hash = '#step=4'")
+                at(4)
+                # Space plays from the start once the last step was reached, and stops there.
+                browser.value("document.getElementById('speed').value = '30'")
+                browser.key("End", "End", 35)
+                at(last)
+                browser.key(" ", "Space", 32)
+                self.assertEqual(browser.until("document.getElementById('play').ariaLabel",
+                                               "Pause"), "Pause")
+                self.assertEqual(browser.until("document.getElementById('play').ariaLabel",
+                                               "Play"), "Play")
+                at(last)
+            finally:
+                browser.close()
 
     def test_a_run_without_calls(self):
         with tempfile.TemporaryDirectory() as directory:

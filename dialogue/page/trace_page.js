@@ -536,10 +536,10 @@ function layOut() {
   slotList.style.width = sizes.bars + "px";
 }
 
-// Shows step k (clamped to the steps there are, which it reads first) and puts it into the
-// address.
+// Shows step k (clamped to the steps there are, which it reads first; Infinity is the last) and
+// puts it into the address.
 function show(k, fromAddress) {
-  const wanted = Number.isFinite(k) ? Math.max(0, k) : 0;
+  const wanted = Number.isNaN(k) ? 0 : Math.max(0, k);
   readSteps(() => trace.steps >= wanted);
   moveTo(Math.min(trace.steps, wanted));
   const mark = marks(step);
