@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Counts the slots in which the literal quicksort's states differ, call after call, on an organ pipe.
+"""Counts the slots in which the literal quicksort's states differ, call after call, on one shape.
 
 For each n given, runs the literal last-element quicksort (the shorter side first, as quicksorter
-takes them) on 0, 1, ..., n/2, ..., 1, 0 and sums, over its partition calls, the slots each call
-leaves different: work that any form passing through the same states must do. Prints n, the sum
-and the sum over n^2. A benchmark only; slow (pure Python, quadratic): n up to a few thousand.
+takes them) on n elements of the shape and sums, over its partition calls, the slots each call
+leaves different: work that any form passing through the same states must do. Prints n, the sum,
+the sum over n and the sum over n^2. Shapes: organ (0, 1, ..., n/2, ..., 1, 0; the default),
+downup (n/2, ..., 1, 0, 1, ..., n/2), twice (each value twice, falling), pairs (ascending with
+each pair of neighbours exchanged) and zigzag (k at the even slots k, n - k at the odd ones). A
+benchmark only; slow (pure Python, quadratic on the quadratic shapes): n up to a few thousand.
+
+    python3 bench/literal_changes.py [--shape NAME] N...
 """
 
 import sys
@@ -36,11 +41,24 @@ def literal_changes(arr: list[int]) -> int:
     return total
 
 
+# The shapes by name: each makes n elements.
+SHAPES = {
+    "organ": lambda n: [min(k, n - 1 - k) for k in range(n)],
+    "downup": lambda n: [abs(k - n // 2) for k in range(n)],
+    "twice": lambda n: [(n - 1 - k) // 2 for k in range(n)],
+    "pairs": lambda n: [k + 1 if k % 2 == 0 and k + 1 < n else k - k % 2 for k in range(n)],
+    "zigzag": lambda n: [k if k % 2 == 0 else n - k for k in range(n)],
+}
+
+
 def main(argv: list[str]) -> int:
     """Prints the count for every n on the command line (default: 500, 1000, 2000)."""
+    shape = "organ"
+    if argv[:1] == ["--shape"] and len(argv) > 1 and argv[1] in SHAPES:
+        shape, argv = argv[1], argv[2:]
     for n in [int(text) for text in argv] or [500, 1000, 2000]:
-        changes = literal_changes([min(k, n - 1 - k) for k in range(n)])
-        print(f"{n} {changes} {changes / n**2:.4f}")
+        changes = literal_changes(SHAPES[shape](n))
+        print(f"{n} {changes} {changes / n:.2f} {changes / n**2:.4f}")
     return 0
 
 
