@@ -604,6 +604,28 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         falling[static_cast<std::size_t>(k)] = 1000 - 3 * k;
         rising[static_cast<std::size_t>(k)] = k / 2;
     }
+    // A rising run, a falling one, a rising run of `run` and five others, and a rising run that
+    // ends with the pivot, which lies among the first run's and the third's values.
+    const auto around_unknown = [](int run) {
+        std::vector<int> v;
+        v.reserve(static_cast<std::size_t>(run) + 225);
+        for (int k = 0; k < 100; ++k) {
+            v.push_back(10 * k);
+        }
+        for (int k = 0; k < 20; ++k) {
+            v.push_back(2000 - 10 * k);
+        }
+        for (int k = 0; k < run; ++k) {
+            v.push_back(300 + 3 * k);
+        }
+        for (const int e : {5000, 1, 4000, 2, 3000}) {
+            v.push_back(e);
+        }
+        for (int k = 0; k < 100; ++k) {
+            v.push_back(350 + k);
+        }
+        return v;
+    };
     std::vector<int> pairs(kLength);  // 1, 0, 3, 2, ...
     for (int k = 0; k < kLength; ++k) {
         pairs[static_cast<std::size_t>(k)] = k % 2 == 0 ? k + 1 : k - 1;
@@ -617,6 +639,7 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
     // The least value, then twenty larger ones.
     const auto above = [](int least) {
         std::vector<int> v = {least};
+        v.reserve(21);
         for (int k = 0; k < 20; ++k) {
             v.push_back(1000 + k * 7 % 20);
         }
@@ -665,6 +688,11 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         // shortest fall described.
         {"fall strict over half its length and one", with(falling, 48, falling[47])},
         {"fall of the shortest piece, then random", then(with(falling, 16, 2000), {7, 1, 9})},
+        {"fall one shorter than a piece, then random", then(with(falling, 15, 2000), {7, 1, 9})},
+        // Pieces around an unknown one that starts with a run, long enough to be searched or one
+        // element short of it, which meets the queue of the first pieces' larger elements.
+        {"unknown piece led by a run searched", around_unknown(64)},
+        {"unknown piece led by a run one short", around_unknown(63)},
         // Neighbours exchanged pairwise, and two elements seven or eight slots apart exchanged:
         // in order beyond seven slots still, and out of order at eight.
         {"pairs exchanged, two seven apart", exchanged(pairs, 40, 47)},
