@@ -31,26 +31,24 @@ namespace sorters::detail {
 // when that sift makes the read, and no older sift writes a slot after a younger one. Three rules
 // give that:
 //  1. Order. A sift at hole depth d reads the pair at depth d + 1 and stores into its hole; an
-//  older
-//     sift below it has left depth d + 1 for good by then. In the top the sifts are kLag >= 2
-//     levels apart. In the ring every sift goes one level a turn, oldest first, so two in one
-//     subtree keep the distance they entered with, one level at least, and the older has stored its
-//     row before the younger reads it. A turn moves the ring before the top, so the sift that has
-//     just left the top has stored its row at depth kTop before the top's oldest, one level above,
-//     reads it.
+//     older sift below it has left depth d + 1 for good by then. In the top the sifts are
+//     kLag >= 2 levels apart. In the ring every sift goes one level a turn, oldest first, so two
+//     in one subtree keep the distance they entered with, one level at least, and the older has
+//     stored its row before the younger reads it. A turn moves the ring before the top, so the
+//     sift that has just left the top has stored its row at depth kTop before the top's oldest,
+//     one level above, reads it.
 //  2. Entry. The step for h stores into arr[h + 1] (the old root goes there) and takes the value
 //     there; no older sift may still read or write arr[h + 1] after that. An older sift can only
 //     reach it if its hole is an ancestor of h + 1 (or that node itself). A top sift in place i
-//     sits at depth i * kLag exactly when the new sift enters, so one comparison with that ancestor
-//     of h + 1 each says it; then no sift enters in this turn (a bubble). A ring sift is looked for
-//     only when one shares h + 1's depth kTop - 1 node, which a count of ring slots keyed by that
-//     node tells; the sifts of that subtree are then finished first, oldest first.
+//     sits at depth i * kLag exactly when the new sift enters, so one comparison with that
+//     ancestor of h + 1 each says it; then no sift enters in this turn (a bubble). A ring sift is
+//     looked for only when one shares h + 1's depth kTop - 1 node, which a count of ring slots
+//     keyed by that node tells; the sifts of that subtree are then finished first, oldest first.
 //  3. Bound. As no older sift ever reaches the slot a younger one exchanged, every sift may take
-//  the
-//     youngest one's heap as its bound.
+//     the youngest one's heap as its bound.
 // Finishing a sift early, oldest first within its subtree, only makes the order more like the
-// literal one: sifts in different subtrees below depth kTop - 1 touch disjoint slots.
-// What these rules cost and what earlier forms lost: (bench/TUNING.md, "heap pipeline").
+// literal one: sifts in different subtrees below depth kTop - 1 touch disjoint slots. What these
+// rules cost, and what earlier forms lost: (bench/TUNING.md, "heap pipeline").
 
 // How deep the top's steps start hinting the line four levels down: above it the lines are the
 // cached top of the heap (bench/TUNING.md, "heap pipeline").

@@ -6,11 +6,11 @@
 
 namespace sorters::detail {
 
-// Where the sort-down's stores go. The sort-down is written once, as templates over a Writes type,
-// so that the form the programs run and the form the tests log are the same code: the programs
-// instantiate it with StoreWrites, whose hooks compile to a plain store and nothing; a test
-// instantiates it with a type of its own that records every store (which sift, which slot, what the
-// slot held) and is told when each sift has made its last one.
+// Where the stores of the heap's build and sort-down go. Both are written once, as templates over a
+// Writes type, so that the form the programs run and the form the tests log are the same code: the
+// programs instantiate it with StoreWrites, whose hooks compile to a plain store and nothing; a
+// test instantiates it with a type of its own that records every store (which sift, which slot,
+// what the slot held) and is told when each sift has made its last one.
 //
 // A Writes type has: a type Id naming one sift (empty here, so that it costs nothing where it is
 // carried); build(k), the Id of build_heap's sift of node k; unit(h), the Id of the sort-down's
