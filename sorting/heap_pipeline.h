@@ -77,17 +77,6 @@ constexpr std::int64_t pipeline_least_heap() {
     return (std::int64_t{2} << kTop) + 64;
 }
 
-// The state of one run of the pipeline.
-template <int kTopSifts, class Writes>
-struct Pipeline {
-    Sift<Writes> top[static_cast<unsigned>(kTopSifts)];
-    RingSlot<Writes> ring[kRingSlots];
-    unsigned turn;
-    std::int64_t key_watched;  // the depth kTop - 1 node above the slot the next sift exchanges
-    int keyed_slots;           // the ring slots whose key is key_watched
-    Parking park;
-};
-
 // The ring slot of the sift that left the top `age` turns before `turn`.
 template <class Writes>
 SORTERS_ALWAYS_INLINE RingSlot<Writes>& at_age(RingSlot<Writes>* ring, unsigned turn, int age) {
@@ -96,13 +85,13 @@ SORTERS_ALWAYS_INLINE RingSlot<Writes>& at_age(RingSlot<Writes>* ring, unsigned 
 
 // Finishes, oldest first, the ring's sifts in the subtree of the depth kTop - 1 node key: younger
 // sifts there trail older ones, so each one finished leaves the rest exact.
-template <int kTopSifts, class Writes>
-void finish_subtree(int* arr, Pipeline<kTopSifts, Writes>& p, std::int64_t key, std::int64_t heap,
-                    Writes& writes) {
+template <class Writes>
+void finish_subtree(int* arr, RingSlot<Writes>* ring, unsigned turn, std::int64_t key,
+                    std::int64_t heap, Parking& park, Writes& writes) {
     for (int age = kRingSlots - 1; age >= 0; --age) {
-        RingSlot<Writes>& slot = at_age(p.ring, p.turn, age);
+        RingSlot<Writes>& slot = at_age(ring, turn, age);
         if (slot.key == key && slot.sift.pos != 0) {
-            finish(arr, slot.sift, heap, p.park, writes);
+            finish(arr, slot.sift, heap, park, writes);
         }
     }
 }
@@ -164,15 +153,19 @@ std::int64_t pipeline_sort_down(int* arr, std::int64_t heap, std::int64_t stop, 
     constexpr int kTop = kTopSifts * kLag;
     // The deepest node of a heap an int can count is at depth 30.
     static_assert(30 - kTop < kRingSlots - 1, "every sift ends within the ring's ages");
-    Pipeline<kTopSifts, Writes> p{};
-    p.turn = 0;
-    p.key_watched = -1;
-    p.keyed_slots = 0;
+    // The top's sifts are locals that no call takes, so that they stay in registers.
+    Sift<Writes> top[static_cast<unsigned>(kTopSifts)]{};
+    RingSlot<Writes> ring[kRingSlots]{};
+    Parking park;
+    unsigned turn = 0;
+    std::int64_t key_watched =
+        -1;                 // the depth kTop - 1 node above the slot the next step exchanges
+    int keyed_slots = 0;    // the ring slots whose key is key_watched
     std::int64_t h = heap;  // the next step to start
     int idle = 0;           // turns in a row without a start once h has reached stop
     int deep = 0;           // sifts that left the top moving, in this survey
     while (idle < kTopSifts) {
-        if (p.turn % kSurvey == kSurvey - 1) {
+        if (turn % kSurvey == kSurvey - 1) {
             stop = deep < static_cast<int>(kSurvey / 8 * 7) && h > stop ? h : stop;
             deep = 0;
         }
@@ -180,20 +173,20 @@ std::int64_t pipeline_sort_down(int* arr, std::int64_t heap, std::int64_t stop, 
         std::int64_t bound = h + 1;
         // The top's oldest leaves for the ring slot of this turn. That slot's sift, if it is still
         // moving after kRingSlots turns (it cannot be, see kRingSlots), is finished first.
-        RingSlot<Writes>& entering = p.ring[p.turn % kRingSlots];
+        RingSlot<Writes>& entering = ring[turn % kRingSlots];
         if (entering.sift.pos != 0) {
-            finish(arr, entering.sift, bound, p.park, writes);
+            finish(arr, entering.sift, bound, park, writes);
         }
-        const Sift<Writes>& leaving = p.top[kTopSifts - 1];
+        const Sift<Writes>& leaving = top[kTopSifts - 1];
         const std::int64_t key = leaving.pos >> 1;  // the node at depth kTop - 1 above it
         deep += static_cast<int>(leaving.pos != 0);
-        p.keyed_slots += static_cast<int>(key == p.key_watched) -
-                         static_cast<int>(entering.key == p.key_watched);
+        keyed_slots +=
+            static_cast<int>(key == key_watched) - static_cast<int>(entering.key == key_watched);
         entering = RingSlot<Writes>{leaving, key};
         for (int i = kTopSifts - 1; i > 0; --i) {
-            p.top[i] = p.top[i - 1];
+            top[i] = top[i - 1];
         }
-        ring_turn<kTop>(arr, p.ring, p.turn, bound, p.park, writes);
+        ring_turn<kTop>(arr, ring, turn, bound, park, writes);
 
         // Rule 2: may the step for h start, exchanging arr[1] with arr[h + 1]?
         const std::int64_t x = h + 1;
@@ -201,34 +194,34 @@ std::int64_t pipeline_sort_down(int* arr, std::int64_t heap, std::int64_t stop, 
         bool blocked = h <= stop;
         unrolled<kTopSifts - 1>([&](auto i) {
             constexpr int depth = (i + 1) * kLag;
-            blocked |= p.top[i + 1].pos == (x >> (x_depth - depth));
+            blocked |= top[i + 1].pos == (x >> (x_depth - depth));
         });
         const std::int64_t x_key = x >> (x_depth - (kTop - 1));
-        if (x_key != p.key_watched) {
-            p.key_watched = x_key;
-            p.keyed_slots = 0;
-            for (const RingSlot<Writes>& slot : p.ring) {
-                p.keyed_slots += static_cast<int>(slot.key == x_key);
+        if (x_key != key_watched) {
+            key_watched = x_key;
+            keyed_slots = 0;
+            for (const RingSlot<Writes>& slot : ring) {
+                keyed_slots += static_cast<int>(slot.key == x_key);
             }
         }
-        if (p.keyed_slots > 0 && !blocked) {
+        if (keyed_slots > 0 && !blocked) {
             bool reaches = false;
-            for (const RingSlot<Writes>& slot : p.ring) {
+            for (const RingSlot<Writes>& slot : ring) {
                 reaches |= slot.key == x_key && slot.sift.pos != 0 &&
                            is_ancestor_or_self(slot.sift.pos, x);
             }
             if (reaches) {
-                finish_subtree(arr, p, x_key, bound, writes);
+                finish_subtree(arr, ring, turn, x_key, bound, park, writes);
             }
         }
         // The start, or a bubble whose exchange goes to the scratch slot.
         const bool starts = !blocked;
         idle = starts ? 0 : idle + static_cast<int>(h <= stop);
-        int* exchanged = starts ? arr + x : &p.park.hole;
+        int* exchanged = starts ? arr + x : &park.hole;
         const typename Writes::Id id = writes.unit(h);
         const int held = *exchanged;
         writes.store(exchanged, arr[1], id);
-        p.top[0] = Sift<Writes>{starts ? 1 : 0, held, id};
+        top[0] = Sift<Writes>{starts ? 1 : 0, held, id};
         h -= static_cast<std::int64_t>(starts);
         bound = h + 1;
 
@@ -238,14 +231,14 @@ std::int64_t pipeline_sort_down(int* arr, std::int64_t heap, std::int64_t stop, 
             unrolled<kTopSifts>([&](auto i) {
                 constexpr int depth = i * kLag + round;
                 constexpr Hint hint = depth >= kTopHintFrom ? Hint::clamped : Hint::none;
-                full_level<hint>(arr, p.top[i], bound, p.park, writes);
+                full_level<hint>(arr, top[i], bound, park, writes);
             });
         });
-        ++p.turn;
+        ++turn;
     }
     // The ring's last sifts, oldest first.
     for (int age = kRingSlots - 1; age >= 0; --age) {
-        finish(arr, at_age(p.ring, p.turn - 1, age).sift, h + 1, p.park, writes);
+        finish(arr, at_age(ring, turn - 1, age).sift, h + 1, park, writes);
     }
     return h;
 }
