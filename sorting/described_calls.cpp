@@ -11,15 +11,6 @@ namespace sorters::detail {
 
 namespace {
 
-// The smallest element of arr[first..last]. Requires first <= last.
-int range_min(const int* arr, std::int64_t first, std::int64_t last) {
-    int least = arr[first];
-    for (std::int64_t j = first + 1; j <= last; ++j) {
-        least = std::min(least, arr[j]);
-    }
-    return least;
-}
-
 // The last slot d in [first, last] with arr[first..d] strictly increasing. Requires first <= last.
 std::int64_t strict_rising_end(const int* arr, std::int64_t first, std::int64_t last) {
     std::int64_t d = first;
@@ -33,7 +24,7 @@ std::int64_t strict_rising_end(const int* arr, std::int64_t first, std::int64_t 
 int piece_min(const int* arr, const Piece& piece) {
     return piece.order == Order::rising    ? arr[piece.first]
            : piece.order == Order::falling ? arr[piece.last]
-                                           : range_min(arr, piece.first, piece.last);
+                                           : sort_forms().range_min(arr, piece.first, piece.last);
 }
 
 }  // namespace
@@ -44,10 +35,7 @@ int piece_min(const int* arr, const Piece& piece) {
 // so it changes nothing and returns high; arr[low + 1..high - 1] is the same shape with k - 1.
 // Makes those k exchanges, outside in, and returns k.
 std::int64_t peel_layers(int* arr, int low, int high) {
-    std::int64_t t = high;
-    while (t > low && arr[t - 1] > arr[t]) {
-        --t;
-    }
+    const std::int64_t t = sort_forms().strict_falling_start(arr, low, high);
     const std::int64_t layers = std::min(high - t, (std::int64_t{high} - low + 1) / 2);
     for (std::int64_t k = 0; k < layers; ++k) {
         exchange(&arr[low + k], &arr[high - k]);

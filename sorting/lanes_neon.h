@@ -47,6 +47,14 @@ struct NeonLanes {
     static int largest(Vector v) {
         return vmaxvq_s32(v);
     }
+
+    static Vector min(Vector a, Vector b) {
+        return vminq_s32(a, b);
+    }
+
+    static int smallest(Vector v) {
+        return vminvq_s32(v);
+    }
 };
 
 }  // namespace sorters::detail

@@ -35,6 +35,11 @@ struct Sse2Lanes {
         return _mm_or_si128(_mm_and_si128(a_greater, a), _mm_andnot_si128(a_greater, b));
     }
 
+    static Vector min(Vector a, Vector b) {
+        const __m128i a_greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(a_greater, b), _mm_andnot_si128(a_greater, a));
+    }
+
     static bool none(Vector mask) {
         return _mm_movemask_epi8(mask) == 0;
     }
@@ -48,6 +53,12 @@ struct Sse2Lanes {
         alignas(16) int lanes[kCount];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
         return std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+    }
+
+    static int smallest(Vector v) {
+        alignas(16) int lanes[kCount];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+        return std::min({lanes[0], lanes[1], lanes[2], lanes[3]});
     }
 };
 

@@ -4,8 +4,8 @@
 // (SortForms in sort_forms.h), each written once. The run scans compare whole blocks of Blocks:
 // Blocks::kWidth ints, and Blocks::any_greater(a, b), whether a[k] > b[k] for some k below the
 // width, or Blocks::all_greater(a, b), whether for all (LaneBlocks in lane_blocks.h, Avx2Blocks in
-// lanes_avx2.h). range_max takes the 128-bit lanes of SSE2 or NEON: Lanes::Vector holds
-// Lanes::kCount ints. Each form returns what the plain loop returns.
+// lanes_avx2.h). range_max and range_min take the 128-bit lanes of SSE2 or NEON: Lanes::Vector
+// holds Lanes::kCount ints. Each form returns what the plain loop returns.
 
 #include <cstdint>
 
@@ -61,24 +61,49 @@ std::int64_t falling_end_by_blocks(const int* arr, std::int64_t low, std::int64_
         [](const int* slot) { return !Blocks::any_greater(slot + 1, slot); });
 }
 
-// The first slot t in [low, high] with arr[t..high] non-decreasing: the one scan that runs
-// backwards.
-template <typename Blocks>
-std::int64_t rising_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
+// The first slot t in [low, high] such that holds(arr[e], arr[e + 1]) for every e in [t, high),
+// given block_holds(slot) as run_end_by_blocks has it: the scans that run backwards.
+template <typename Blocks, typename PairHolds, typename BlockHolds>
+std::int64_t run_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high,
+                                 PairHolds holds, BlockHolds block_holds) {
     constexpr std::int64_t kWidth = Blocks::kWidth;
     std::int64_t t = high;
     for (int k = 0; k < kFirstPairs; ++k, --t) {
-        if (t == low || arr[t - 1] > arr[t]) {
+        if (t == low || !holds(arr[t - 1], arr[t])) {
             return t;
         }
     }
-    while (t - kWidth >= low && !Blocks::any_greater(arr + t - kWidth, arr + t - kWidth + 1)) {
+    while (t - kWidth >= low && block_holds(arr + t - kWidth)) {
         t -= kWidth;
     }
-    while (t > low && arr[t - 1] <= arr[t]) {
+    while (t > low && holds(arr[t - 1], arr[t])) {
         --t;
     }
     return t;
+}
+
+// The first slot t in [low, high] with arr[t..high] non-decreasing.
+template <typename Blocks>
+std::int64_t rising_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
+    return run_start_by_blocks<Blocks>(
+        arr, low, high, [](int a, int b) { return a <= b; },
+        [](const int* slot) { return !Blocks::any_greater(slot, slot + 1); });
+}
+
+// The first slot t in [low, high] with arr[t..high] non-increasing.
+template <typename Blocks>
+std::int64_t falling_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
+    return run_start_by_blocks<Blocks>(
+        arr, low, high, [](int a, int b) { return a >= b; },
+        [](const int* slot) { return !Blocks::any_greater(slot + 1, slot); });
+}
+
+// The first slot t in [low, high] with arr[t..high] strictly decreasing.
+template <typename Blocks>
+std::int64_t strict_falling_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
+    return run_start_by_blocks<Blocks>(
+        arr, low, high, [](int a, int b) { return a > b; },
+        [](const int* slot) { return Blocks::all_greater(slot, slot + 1); });
 }
 
 // The largest of top and the elements of arr[j..high]: the plain loop, and the end of the vector
@@ -90,22 +115,46 @@ inline int max_from(const int* arr, std::int64_t j, std::int64_t high, int top) 
     return top;
 }
 
-// The largest element of arr[low..high], two vectors a step, so that two loads are in flight.
-template <typename Lanes>
-int range_max_by_lanes(const int* arr, std::int64_t low, std::int64_t high) {
+// The smallest of least and the elements of arr[j..high]: the plain loop, and the end of the
+// vector form.
+inline int min_from(const int* arr, std::int64_t j, std::int64_t high, int least) {
+    for (; j <= high; ++j) {
+        least = arr[j] < least ? arr[j] : least;
+    }
+    return least;
+}
+
+// The largest (or the smallest) element of arr[low..high], given best(a, b), the larger (or the
+// smaller) of two vectors lane by lane, best_lane(v), that of a vector's lanes, and rest, the plain
+// loop that ends it (max_from or min_from). Two vectors a step, so that two loads are in flight.
+template <typename Lanes, typename Best, typename BestLane, typename Rest>
+int range_best_by_lanes(const int* arr, std::int64_t low, std::int64_t high, Best best,
+                        BestLane best_lane, Rest rest) {
     constexpr std::int64_t kStep = 2 * Lanes::kCount;
     std::int64_t j = low;
-    int top = arr[low];
+    int kept = arr[low];
     if (high - low + 1 >= kStep) {
         typename Lanes::Vector first = Lanes::load(arr + j);
         typename Lanes::Vector second = Lanes::load(arr + j + Lanes::kCount);
         for (j += kStep; j + kStep <= high + 1; j += kStep) {
-            first = Lanes::max(first, Lanes::load(arr + j));
-            second = Lanes::max(second, Lanes::load(arr + j + Lanes::kCount));
+            first = best(first, Lanes::load(arr + j));
+            second = best(second, Lanes::load(arr + j + Lanes::kCount));
         }
-        top = Lanes::largest(Lanes::max(first, second));
+        kept = best_lane(best(first, second));
     }
-    return max_from(arr, j, high, top);
+    return rest(arr, j, high, kept);
+}
+
+// The largest element of arr[low..high].
+template <typename Lanes>
+int range_max_by_lanes(const int* arr, std::int64_t low, std::int64_t high) {
+    return range_best_by_lanes<Lanes>(arr, low, high, Lanes::max, Lanes::largest, max_from);
+}
+
+// The smallest element of arr[low..high].
+template <typename Lanes>
+int range_min_by_lanes(const int* arr, std::int64_t low, std::int64_t high) {
+    return range_best_by_lanes<Lanes>(arr, low, high, Lanes::min, Lanes::smallest, min_from);
 }
 
 }  // namespace sorters::detail

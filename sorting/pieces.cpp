@@ -7,15 +7,6 @@ namespace sorters::detail {
 
 namespace {
 
-// The first slot t in [low, high] with arr[t..high] non-increasing. Requires low <= high.
-std::int64_t falling_start(const int* arr, std::int64_t low, std::int64_t high) {
-    std::int64_t t = high;
-    while (t > low && arr[t - 1] >= arr[t]) {
-        --t;
-    }
-    return t;
-}
-
 // The longest monotone run from slot first within [first, high]: non-decreasing unless its
 // elements fall after a first stretch of equal ones.
 Piece run_from(const int* arr, std::int64_t first, std::int64_t high) {
@@ -32,7 +23,7 @@ Piece run_to(const int* arr, std::int64_t low, std::int64_t last) {
     if (up == low || arr[up] != arr[last]) {
         return {up, last, Order::rising};
     }
-    return {falling_start(arr, low, up), last, Order::falling};
+    return {sort_forms().falling_start(arr, low, up), last, Order::falling};
 }
 
 // Whether arr[slot..slot + 2] rise then fall or fall then rise: the two runs that meet there are

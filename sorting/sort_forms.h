@@ -30,6 +30,12 @@ struct SortForms {
     std::int64_t (*falling_end)(const int* arr, std::int64_t low, std::int64_t high);
     // Returns the largest element of arr[low..high].
     int (*range_max)(const int* arr, std::int64_t low, std::int64_t high);
+    // Returns the first slot t in [low, high] with arr[t..high] non-increasing.
+    std::int64_t (*falling_start)(const int* arr, std::int64_t low, std::int64_t high);
+    // Returns the first slot t in [low, high] with arr[t..high] strictly decreasing.
+    std::int64_t (*strict_falling_start)(const int* arr, std::int64_t low, std::int64_t high);
+    // Returns the smallest element of arr[low..high].
+    int (*range_min)(const int* arr, std::int64_t low, std::int64_t high);
 };
 
 // The tables of the targets the build compiles: the literal steps and the plain loops, and the

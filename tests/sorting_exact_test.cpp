@@ -102,9 +102,10 @@ bool literal_quick_sort(std::vector<int>& arr, int low, int high, Checked checke
 
 // The plain loops of the scans, written out once more: the first slot of the non-decreasing run
 // that ends at high, and the last slot of the run from low in which each pair holds.
-std::int64_t literal_rising_start(const int* arr, std::int64_t low, std::int64_t high) {
+template <typename Holds>
+std::int64_t literal_run_start(const int* arr, std::int64_t low, std::int64_t high, Holds holds) {
     std::int64_t t = high;
-    while (t > low && arr[t - 1] <= arr[t]) {
+    while (t > low && holds(arr[t - 1], arr[t])) {
         --t;
     }
     return t;
@@ -730,7 +731,7 @@ TEST_P(OnEachTarget, OrderedScansStopAtTheFirstBreak) {
                 const int* a = arr.data();
                 const std::int64_t low = 1 + cut % 7;
                 const std::int64_t high = low + n - 1;
-                ASSERT_EQ(forms.rising_start(a, low, high), literal_rising_start(a, low, high))
+                ASSERT_EQ(forms.rising_start(a, low, high), literal_run_start(a, low, high, rises))
                     << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.rising_end(a, low, high), literal_run_end(a, low, high, rises))
                     << "n=" << n << " cut=" << cut;
@@ -740,6 +741,13 @@ TEST_P(OnEachTarget, OrderedScansStopAtTheFirstBreak) {
                 ASSERT_EQ(forms.falling_end(a, low, high), literal_run_end(a, low, high, falls))
                     << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.range_max(a, low, high), *std::max_element(a + low, a + high + 1))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(forms.falling_start(a, low, high), literal_run_start(a, low, high, falls))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(forms.strict_falling_start(a, low, high),
+                          literal_run_start(a, low, high, falls_strictly))
+                    << "n=" << n << " cut=" << cut;
+                ASSERT_EQ(forms.range_min(a, low, high), *std::min_element(a + low, a + high + 1))
                     << "n=" << n << " cut=" << cut;
             }
         }
