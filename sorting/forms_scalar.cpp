@@ -26,14 +26,6 @@ std::int64_t rising_end_scalar(const int* arr, std::int64_t low, std::int64_t hi
     return d;
 }
 
-std::int64_t strict_falling_end_scalar(const int* arr, std::int64_t low, std::int64_t high) {
-    std::int64_t d = low;
-    while (d < high && arr[d] > arr[d + 1]) {
-        ++d;
-    }
-    return d;
-}
-
 std::int64_t falling_end_scalar(const int* arr, std::int64_t low, std::int64_t high) {
     std::int64_t d = low;
     while (d < high && arr[d] >= arr[d + 1]) {
@@ -69,9 +61,8 @@ int range_min_scalar(const int* arr, std::int64_t low, std::int64_t high) {
 }  // namespace
 
 constinit const SortForms kScalarForms = {
-    partition_scalar,          rising_start_scalar,         rising_end_scalar,
-    strict_falling_end_scalar, falling_end_scalar,          range_max_scalar,
-    falling_start_scalar,      strict_falling_start_scalar, range_min_scalar,
+    partition_scalar, rising_start_scalar,  rising_end_scalar,           falling_end_scalar,
+    range_max_scalar, falling_start_scalar, strict_falling_start_scalar, range_min_scalar,
 };
 
 }  // namespace sorters::detail

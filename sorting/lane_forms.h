@@ -15,7 +15,6 @@ constexpr SortForms lane_forms(int (*partition)(int* arr, int low, int high)) {
         partition,
         rising_start_by_blocks<Blocks>,
         rising_end_by_blocks<Blocks>,
-        strict_falling_end_by_blocks<Blocks>,
         falling_end_by_blocks<Blocks>,
         range_max_by_lanes<Lanes>,
         falling_start_by_blocks<Blocks>,

@@ -48,13 +48,6 @@ std::int64_t rising_end_by_blocks(const int* arr, std::int64_t low, std::int64_t
 }
 
 template <typename Blocks>
-std::int64_t strict_falling_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_end_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a > b; },
-        [](const int* slot) { return Blocks::all_greater(slot, slot + 1); });
-}
-
-template <typename Blocks>
 std::int64_t falling_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
     return run_end_by_blocks<Blocks>(
         arr, low, high, [](int a, int b) { return a >= b; },

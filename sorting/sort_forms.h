@@ -24,8 +24,6 @@ struct SortForms {
     std::int64_t (*rising_start)(const int* arr, std::int64_t low, std::int64_t high);
     // Returns the last slot d in [low, high] with arr[low..d] non-decreasing.
     std::int64_t (*rising_end)(const int* arr, std::int64_t low, std::int64_t high);
-    // Returns the last slot d in [low, high] with arr[low..d] strictly decreasing.
-    std::int64_t (*strict_falling_end)(const int* arr, std::int64_t low, std::int64_t high);
     // Returns the last slot d in [low, high] with arr[low..d] non-increasing.
     std::int64_t (*falling_end)(const int* arr, std::int64_t low, std::int64_t high);
     // Returns the largest element of arr[low..high].

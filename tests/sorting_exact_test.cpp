@@ -735,9 +735,6 @@ TEST_P(OnEachTarget, OrderedScansStopAtTheFirstBreak) {
                     << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.rising_end(a, low, high), literal_run_end(a, low, high, rises))
                     << "n=" << n << " cut=" << cut;
-                ASSERT_EQ(forms.strict_falling_end(a, low, high),
-                          literal_run_end(a, low, high, falls_strictly))
-                    << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.falling_end(a, low, high), literal_run_end(a, low, high, falls))
                     << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.range_max(a, low, high), *std::max_element(a + low, a + high + 1))
