@@ -13,12 +13,12 @@ template <typename Blocks, typename Lanes>
 constexpr SortForms lane_forms(int (*partition)(int* arr, int low, int high)) {
     return {
         partition,
-        rising_start_by_blocks<Blocks>,
-        rising_end_by_blocks<Blocks>,
-        falling_end_by_blocks<Blocks>,
+        run_start_by_blocks<Blocks, Rises<Blocks>>,
+        run_end_by_blocks<Blocks, Rises<Blocks>>,
+        run_end_by_blocks<Blocks, Falls<Blocks>>,
         range_max_by_lanes<Lanes>,
-        falling_start_by_blocks<Blocks>,
-        strict_falling_start_by_blocks<Blocks>,
+        run_start_by_blocks<Blocks, Falls<Blocks>>,
+        run_start_by_blocks<Blocks, FallsStrictly<Blocks>>,
         range_min_by_lanes<Lanes>,
     };
 }

@@ -16,87 +16,78 @@ namespace sorters::detail {
 // scans: pairs before blocks").
 constexpr int kFirstPairs = 4;
 
+// The orders the run scans look for. Each says whether a pair (a, b) of neighbours holds it, and
+// whether all the pairs of the block of Blocks at slot do (slot[k], slot[k + 1] for k below the
+// width).
+template <typename Blocks>
+struct Rises {  // non-decreasing
+    static bool pair(int a, int b) {
+        return a <= b;
+    }
+    static bool block(const int* slot) {
+        return !Blocks::any_greater(slot, slot + 1);
+    }
+};
+template <typename Blocks>
+struct Falls {  // non-increasing
+    static bool pair(int a, int b) {
+        return a >= b;
+    }
+    static bool block(const int* slot) {
+        return !Blocks::any_greater(slot + 1, slot);
+    }
+};
+template <typename Blocks>
+struct FallsStrictly {  // strictly decreasing
+    static bool pair(int a, int b) {
+        return a > b;
+    }
+    static bool block(const int* slot) {
+        return Blocks::all_greater(slot, slot + 1);
+    }
+};
+
 // The run scans take kFirstPairs pairs one by one, then whole blocks while they hold no break,
 // then the pairs of the last block one by one, so they return the slot the one-by-one loop
 // returns.
 
-// The last slot d in [low, high] such that holds(arr[e], arr[e + 1]) for every e in [low, d),
-// given block_holds(slot), which tells whether it does for the pairs of the block from slot.
-template <typename Blocks, typename PairHolds, typename BlockHolds>
-std::int64_t run_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high, PairHolds holds,
-                               BlockHolds block_holds) {
+// The last slot d in [low, high] such that Order::pair(arr[e], arr[e + 1]) for every e in
+// [low, d).
+template <typename Blocks, typename Order>
+std::int64_t run_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
     std::int64_t d = low;
     for (int k = 0; k < kFirstPairs; ++k, ++d) {
-        if (d == high || !holds(arr[d], arr[d + 1])) {
+        if (d == high || !Order::pair(arr[d], arr[d + 1])) {
             return d;
         }
     }
-    while (d + Blocks::kWidth <= high && block_holds(arr + d)) {
+    while (d + Blocks::kWidth <= high && Order::block(arr + d)) {
         d += Blocks::kWidth;
     }
-    while (d < high && holds(arr[d], arr[d + 1])) {
+    while (d < high && Order::pair(arr[d], arr[d + 1])) {
         ++d;
     }
     return d;
 }
 
-template <typename Blocks>
-std::int64_t rising_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_end_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a <= b; },
-        [](const int* slot) { return !Blocks::any_greater(slot, slot + 1); });
-}
-
-template <typename Blocks>
-std::int64_t falling_end_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_end_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a >= b; },
-        [](const int* slot) { return !Blocks::any_greater(slot + 1, slot); });
-}
-
-// The first slot t in [low, high] such that holds(arr[e], arr[e + 1]) for every e in [t, high),
-// given block_holds(slot) as run_end_by_blocks has it: the scans that run backwards.
-template <typename Blocks, typename PairHolds, typename BlockHolds>
-std::int64_t run_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high,
-                                 PairHolds holds, BlockHolds block_holds) {
+// The first slot t in [low, high] such that Order::pair(arr[e], arr[e + 1]) for every e in
+// [t, high): the scans that run backwards.
+template <typename Blocks, typename Order>
+std::int64_t run_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
     constexpr std::int64_t kWidth = Blocks::kWidth;
     std::int64_t t = high;
     for (int k = 0; k < kFirstPairs; ++k, --t) {
-        if (t == low || !holds(arr[t - 1], arr[t])) {
+        if (t == low || !Order::pair(arr[t - 1], arr[t])) {
             return t;
         }
     }
-    while (t - kWidth >= low && block_holds(arr + t - kWidth)) {
+    while (t - kWidth >= low && Order::block(arr + t - kWidth)) {
         t -= kWidth;
     }
-    while (t > low && holds(arr[t - 1], arr[t])) {
+    while (t > low && Order::pair(arr[t - 1], arr[t])) {
         --t;
     }
     return t;
-}
-
-// The first slot t in [low, high] with arr[t..high] non-decreasing.
-template <typename Blocks>
-std::int64_t rising_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_start_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a <= b; },
-        [](const int* slot) { return !Blocks::any_greater(slot, slot + 1); });
-}
-
-// The first slot t in [low, high] with arr[t..high] non-increasing.
-template <typename Blocks>
-std::int64_t falling_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_start_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a >= b; },
-        [](const int* slot) { return !Blocks::any_greater(slot + 1, slot); });
-}
-
-// The first slot t in [low, high] with arr[t..high] strictly decreasing.
-template <typename Blocks>
-std::int64_t strict_falling_start_by_blocks(const int* arr, std::int64_t low, std::int64_t high) {
-    return run_start_by_blocks<Blocks>(
-        arr, low, high, [](int a, int b) { return a > b; },
-        [](const int* slot) { return Blocks::all_greater(slot, slot + 1); });
 }
 
 // The largest of top and the elements of arr[j..high]: the plain loop, and the end of the vector
