@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "machine/target.h"
-#include "sorting/heap_build.h"
-#include "sorting/heap_sort.h"
-#include "sorting/heap_sort_down.h"
+#include "sorting/heap/heap_build.h"
+#include "sorting/heap/heap_sort.h"
+#include "sorting/heap/heap_sort_down.h"
 #include "sorting/observe.h"
 #include "sorting/quick_sort.h"
 #include "sorting/sort_forms.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sorting/heap_sort.h"
+#include "sorting/heap/heap_sort.h"
 #include "sorting/quick_sort.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "dialogue/command_line.h"
-#include "sorting/heap_sort.h"
+#include "sorting/heap/heap_sort.h"
 #include "sorting/traced_sort.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "machine/features.h"
-#include "sorting/heap_sift_held.h"
+#include "sorting/heap/heap_sift_held.h"
 
 namespace sorters::detail {
 

@@ -1,16 +1,16 @@
-#include "sorting/heap_sort.h"
+#include "sorting/heap/heap_sort.h"
 
 #include "machine/features.h"
 #include "sorting/exchange.h"
 
 // The fast forms ask the cache ahead, which the build for the literal steps only leaves out.
 #if SORTERS_HAVE_PREFETCH
-#include "sorting/heap_build.h"
-#include "sorting/heap_sift_held.h"
-#include "sorting/heap_sort_down.h"
-#include "sorting/heap_writes.h"
+#include "sorting/heap/heap_build.h"
+#include "sorting/heap/heap_sift_held.h"
+#include "sorting/heap/heap_sort_down.h"
+#include "sorting/heap/heap_writes.h"
 #else
-#include "sorting/sift_down_steps.h"
+#include "sorting/heap/sift_down_steps.h"
 #endif
 
 namespace sorters {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "machine/features.h"
-#include "sorting/heap_step.h"
+#include "sorting/heap/heap_step.h"
 
 namespace sorters::detail {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "sorting/heap_pair.h"
-#include "sorting/heap_pipeline.h"
+#include "sorting/heap/heap_pair.h"
+#include "sorting/heap/heap_pipeline.h"
 
 namespace sorters::detail {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "sorting/heap_pipeline.h"
-#include "sorting/heap_sift_held.h"
-#include "sorting/heap_step.h"
+#include "sorting/heap/heap_pipeline.h"
+#include "sorting/heap/heap_sift_held.h"
+#include "sorting/heap/heap_step.h"
 
 namespace sorters::detail {
 

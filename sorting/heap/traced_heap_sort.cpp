@@ -1,5 +1,5 @@
-#include "sorting/heap_sort.h"
-#include "sorting/sift_down_steps.h"
+#include "sorting/heap/heap_sort.h"
+#include "sorting/heap/sift_down_steps.h"
 #include "sorting/traced_sort.h"
 
 namespace sorters {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "machine/features.h"
-#include "sorting/heap_pipeline.h"
-#include "sorting/heap_step.h"
+#include "sorting/heap/heap_pipeline.h"
+#include "sorting/heap/heap_step.h"
 
 namespace sorters::detail {
 
