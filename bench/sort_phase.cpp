@@ -25,8 +25,8 @@
 #include "sorting/heap/heap_sort.h"
 #include "sorting/heap/heap_sort_down.h"
 #include "sorting/heap/heap_writes.h"
-#include "sorting/partition.h"
-#include "sorting/quick_sort.h"
+#include "sorting/quick/partition.h"
+#include "sorting/quick/quick_sort.h"
 
 namespace {
 

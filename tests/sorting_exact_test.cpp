@@ -15,8 +15,8 @@
 #include "sorting/heap/heap_sort.h"
 #include "sorting/heap/heap_sort_down.h"
 #include "sorting/observe.h"
-#include "sorting/quick_sort.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/quick_sort.h"
+#include "sorting/quick/sort_forms.h"
 #include "tests/each_target.h"
 
 namespace sorters {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sorting/heap/heap_sort.h"
-#include "sorting/quick_sort.h"
+#include "sorting/quick/quick_sort.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "dialogue/command_line.h"
-#include "sorting/quick_sort.h"
+#include "sorting/quick/quick_sort.h"
 #include "sorting/traced_sort.h"
 
 namespace {

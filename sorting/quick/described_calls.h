@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "sorting/pieces.h"
+#include "sorting/quick/pieces.h"
 
 namespace sorters::detail {
 

@@ -1,11 +1,11 @@
-#include "sorting/described_calls.h"
+#include "sorting/quick/described_calls.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "sorting/exchange.h"
 #include "sorting/observe.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/sort_forms.h"
 
 namespace sorters::detail {
 

@@ -1,7 +1,7 @@
-#include "sorting/lane_forms.h"
+#include "sorting/quick/lane_forms.h"
 #include "sorting/lanes_avx2.h"
 #include "sorting/lanes_sse2.h"
-#include "sorting/partition_forms.h"
+#include "sorting/quick/partition_forms.h"
 
 namespace sorters::detail {
 

@@ -1,7 +1,7 @@
-#include "sorting/pieces.h"
+#include "sorting/quick/pieces.h"
 
 #include "sorting/observe.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/sort_forms.h"
 
 namespace sorters::detail {
 

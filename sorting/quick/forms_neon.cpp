@@ -1,7 +1,7 @@
 #include "sorting/lane_blocks.h"
-#include "sorting/lane_forms.h"
+#include "sorting/quick/lane_forms.h"
 #include "sorting/lanes_neon.h"
-#include "sorting/partition_runs.h"
+#include "sorting/quick/partition_runs.h"
 
 namespace sorters::detail {
 

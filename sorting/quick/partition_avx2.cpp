@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "sorting/lanes_avx2.h"
-#include "sorting/partition_forms.h"
+#include "sorting/quick/partition_forms.h"
 
 // Every function here is compiled for AVX2 through SORTERS_AVX2 and runs only where the AVX2
 // target was chosen.

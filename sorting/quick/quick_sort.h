@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sorting/partition.h"
+#include "sorting/quick/partition.h"
 
 namespace sorters {
 

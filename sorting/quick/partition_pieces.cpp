@@ -3,10 +3,10 @@
 
 #include "sorting/exchange.h"
 #include "sorting/observe.h"
-#include "sorting/partition.h"
-#include "sorting/partition_forms.h"
-#include "sorting/pieces.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/partition.h"
+#include "sorting/quick/partition_forms.h"
+#include "sorting/quick/pieces.h"
+#include "sorting/quick/sort_forms.h"
 
 // partition's loop read as a queue. After the steps j = low..j - 1, the elements > pivot met so
 // far stand in arr[i + 1..j - 1] in the order they were met: the queue. A step on an element >

@@ -1,12 +1,12 @@
-#include "sorting/quick_sort.h"
+#include "sorting/quick/quick_sort.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "sorting/described_calls.h"
+#include "sorting/quick/described_calls.h"
 #include "sorting/observe.h"
-#include "sorting/partition_forms.h"
-#include "sorting/pieces.h"
+#include "sorting/quick/partition_forms.h"
+#include "sorting/quick/pieces.h"
 
 #if defined(SORTERS_OBSERVED)
 void (*sorters::detail::quick_sort_observer)() = nullptr;

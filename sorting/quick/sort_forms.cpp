@@ -1,6 +1,6 @@
-#include "sorting/sort_forms.h"
+#include "sorting/quick/sort_forms.h"
 
-#include "sorting/partition.h"
+#include "sorting/quick/partition.h"
 
 namespace sorters {
 

@@ -2,8 +2,8 @@
 
 // The table of a vector target: its partition and the scans written once (ordered_scans.h).
 
-#include "sorting/ordered_scans.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/ordered_scans.h"
+#include "sorting/quick/sort_forms.h"
 
 namespace sorters::detail {
 

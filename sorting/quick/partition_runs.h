@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sorting/lane_blocks.h"
-#include "sorting/partition_forms.h"
+#include "sorting/quick/partition_forms.h"
 
 namespace sorters::detail {
 

@@ -1,8 +1,8 @@
 #include <cstdint>
 
-#include "sorting/ordered_scans.h"
-#include "sorting/partition_forms.h"
-#include "sorting/sort_forms.h"
+#include "sorting/quick/ordered_scans.h"
+#include "sorting/quick/partition_forms.h"
+#include "sorting/quick/sort_forms.h"
 
 namespace sorters::detail {
 

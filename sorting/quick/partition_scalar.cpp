@@ -1,4 +1,4 @@
-#include "sorting/partition_forms.h"
+#include "sorting/quick/partition_forms.h"
 
 namespace sorters::detail {
 
