@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 
-#include "sorting/lanes_avx2.h"
+#include "sorting/lanes/lanes_avx2.h"
 #include "sorting/quick/partition_forms.h"
 
 // Every function here is compiled for AVX2 through SORTERS_AVX2 and runs only where the AVX2

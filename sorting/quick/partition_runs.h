@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sorting/lane_blocks.h"
+#include "sorting/lanes/lane_blocks.h"
 #include "sorting/quick/partition_forms.h"
 
 namespace sorters::detail {

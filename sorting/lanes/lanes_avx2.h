@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "machine/features.h"
-#include "sorting/lane_blocks.h"
+#include "sorting/lanes/lane_blocks.h"
 
 namespace sorters::detail {
 
