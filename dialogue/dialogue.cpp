@@ -7,10 +7,10 @@
 
 #include "console/console.h"
 #include "dialogue/element_storage.h"
-#include "dialogue/page_file.h"
+#include "trace/page_file.h"
 #include "dialogue/print_array.h"
-#include "dialogue/trace.h"
-#include "dialogue/trace_page.h"
+#include "trace/trace.h"
+#include "trace/trace_page.h"
 
 namespace sorters {
 

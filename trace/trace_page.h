@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dialogue/page_file.h"
+#include "trace/page_file.h"
 #include "sorting/traced_sort.h"
 
 namespace sorters {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogue/sort_profile.h"
-#include "dialogue/trace_page.h"
+#include "trace/trace_page.h"
 
 namespace sorters {
 

@@ -1,10 +1,10 @@
-#include "dialogue/trace_page.h"
+#include "trace/trace_page.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue/page/trace_page_text.h"
+#include "trace/page/trace_page_text.h"
 
 namespace sorters {
 

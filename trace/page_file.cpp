@@ -1,4 +1,4 @@
-#include "dialogue/page_file.h"
+#include "trace/page_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

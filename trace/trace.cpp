@@ -1,4 +1,4 @@
-#include "dialogue/trace.h"
+#include "trace/trace.h"
 
 #include <charconv>
 #include <cstddef>

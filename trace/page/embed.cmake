@@ -23,7 +23,7 @@ foreach(part IN ITEMS head tail)
   endif()
 endforeach()
 file(WRITE ${OUTPUT}.new
-     "// Made by dialogue/page/embed.cmake from trace_page.html and trace_page.js: do not edit.\n"
+     "// Made by trace/page/embed.cmake from trace_page.html and trace_page.js: do not edit.\n"
      "#pragma once\n\n#include <string_view>\n\nnamespace sorters::detail {\n\n"
      "// The page of --trace-page before its numbers, and after them.\n"
      "inline constexpr std::string_view kTracePageHead = R\"page(${head})page\";\n"
