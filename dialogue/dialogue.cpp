@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "dialogue/element_storage.h"
-#include "trace/page_file.h"
 #include "dialogue/print_array.h"
+#include "trace/page_file.h"
 #include "trace/trace.h"
 #include "trace/trace_page.h"
 
@@ -67,7 +67,7 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceM
         std::memcpy(page->shadow, arr, static_cast<std::size_t>(last + 1) * sizeof(int));
     }
     if (trace.lines || page != nullptr) {
-        sort_traced(profile, arr, size, room, trace.lines, page);
+        sort_traced(profile.trace_routine, profile.index_base, arr, size, room, trace.lines, page);
     } else {
         profile.sort_routine(arr, size);
     }

@@ -26,7 +26,7 @@ struct SortProfile {
     // The --trace form of sort_routine: the same sort by the literal steps, each call told to
     // `observer` as it returns. It leaves the array sort_routine leaves, and keeps what its
     // recursion would hold in `room`, trace_room(size) ints that the dialogue lends it.
-    void (*trace_routine)(int* arr, int size, int* room, SortObserver observer);
+    TraceRoutine trace_routine;
     // How many ints of room trace_routine needs for size elements; null when it needs none.
     std::int64_t (*trace_room)(std::int64_t size);
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-// The sorts made again by their literal steps, with each call of a routine told to an observer as
-// it returns: the trace that shows a reader the algorithm at work. Each leaves exactly the array
-// its fast form leaves (heap_sort, quick_sort). The observer sees the array between the calls,
-// and may only read it.
+// What the traced sorts tell: the sorts made again by their literal steps, with each call of a
+// routine told to an observer as it returns (sorting/heap/traced_heap_sort.h,
+// sorting/quick/traced_quick_sort.h). Each leaves exactly the array its fast form leaves
+// (heap_sort, quick_sort). The observer sees the array between the calls, and may only read it.
 
 #include <cstdint>
 
@@ -29,20 +29,8 @@ struct SortObserver {
     void* context;
 };
 
-// heap_sort(arr, n) by its literal calls: build_heap's sift_down(arr, k, n) for k from (n + 1) / 2
-// down to 1, build_heap itself, swap_root(arr, n), then sift_down(arr, 1, m) and swap_root(arr, m)
-// for m from n - 1 down to 2. Each is told as it returns; a sift's own descent is not. Requires
-// n >= 1.
-void traced_heap_sort(int* arr, int n, SortObserver observer);
-
-// How many ints of room traced_quick_sort needs for a range of `count` elements.
-std::int64_t traced_quick_sort_room(std::int64_t count);
-
-// quick_sort(arr, low, high) by its literal calls, in the textbook's order: partition(arr, low,
-// high) -> p, then the whole left range arr[low..p-1], then the right one arr[p+1..high]; a range
-// of fewer than two elements makes no call. Each partition is told as it returns. The ranges still
-// to sort wait in `room`, traced_quick_sort_room(high - low + 1) ints, not on the machine stack:
-// sorted input nests the textbook's recursion about high - low calls deep.
-void traced_quick_sort(int* arr, int low, int high, int* room, SortObserver observer);
+// A traced sort of a program: sorts the size elements of arr (its whole storage) by the literal
+// steps, telling each call to observer, and keeps what its recursion would hold in room.
+using TraceRoutine = void (*)(int* arr, int size, int* room, SortObserver observer);
 
 }  // namespace sorters

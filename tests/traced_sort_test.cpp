@@ -1,5 +1,3 @@
-#include "sorting/traced_sort.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +6,9 @@
 #include <vector>
 
 #include "sorting/heap/heap_sort.h"
+#include "sorting/heap/traced_heap_sort.h"
 #include "sorting/quick/quick_sort.h"
+#include "sorting/quick/traced_quick_sort.h"
 
 namespace {
 

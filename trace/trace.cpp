@@ -90,9 +90,9 @@ void tell_both(void* context, const SortStep& step) {
 
 }  // namespace
 
-void sort_traced(const SortProfile& profile, int* arr, int size, int* room, bool lines,
+void sort_traced(TraceRoutine routine, int index_base, int* arr, int size, int* room, bool lines,
                  TracePage* page) {
-    Trace trace{arr + profile.index_base, size, true};
+    Trace trace{arr + index_base, size, true};
     Outputs both{&trace, page};
     const SortObserver observer = !lines            ? SortObserver{page_step, page}
                                   : page == nullptr ? SortObserver{write_step, &trace}
@@ -100,7 +100,7 @@ void sort_traced(const SortProfile& profile, int* arr, int size, int* room, bool
     if (lines) {
         divert_output();
     }
-    profile.trace_routine(arr, size, room, observer);
+    routine(arr, size, room, observer);
     if (lines) {
         restore_output();
     }

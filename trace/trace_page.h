@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "trace/page_file.h"
 #include "sorting/traced_sort.h"
+#include "trace/page_file.h"
 
 namespace sorters {
 

@@ -1,6 +1,6 @@
 #include "dialogue/command_line.h"
 #include "sorting/heap/heap_sort.h"
-#include "sorting/traced_sort.h"
+#include "sorting/heap/traced_heap_sort.h"
 
 namespace {
 

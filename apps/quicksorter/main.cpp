@@ -1,6 +1,6 @@
 #include "dialogue/command_line.h"
 #include "sorting/quick/quick_sort.h"
-#include "sorting/traced_sort.h"
+#include "sorting/quick/traced_quick_sort.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
+#include "sorting/heap/traced_heap_sort.h"
+
 #include "sorting/heap/heap_sort.h"
 #include "sorting/heap/sift_down_steps.h"
-#include "sorting/traced_sort.h"
 
 namespace sorters {
 

@@ -1,6 +1,6 @@
-#include "sorting/quick/lane_forms.h"
 #include "sorting/lanes/lanes_avx2.h"
 #include "sorting/lanes/lanes_sse2.h"
+#include "sorting/quick/lane_forms.h"
 #include "sorting/quick/partition_forms.h"
 
 namespace sorters::detail {

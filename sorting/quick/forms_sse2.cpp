@@ -1,6 +1,6 @@
 #include "sorting/lanes/lane_blocks.h"
-#include "sorting/quick/lane_forms.h"
 #include "sorting/lanes/lanes_sse2.h"
+#include "sorting/quick/lane_forms.h"
 #include "sorting/quick/partition_runs.h"
 
 namespace sorters::detail {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sorting/quick/described_calls.h"
 #include "sorting/observe.h"
+#include "sorting/quick/described_calls.h"
 #include "sorting/quick/partition_forms.h"
 #include "sorting/quick/pieces.h"
 

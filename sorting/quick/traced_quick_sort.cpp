@@ -1,5 +1,6 @@
+#include "sorting/quick/traced_quick_sort.h"
+
 #include "sorting/quick/partition_forms.h"
-#include "sorting/traced_sort.h"
 
 namespace sorters {
 
