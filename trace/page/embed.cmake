@@ -1,13 +1,29 @@
-# Makes the C++ header that holds the page of --trace-page: trace_page.html with trace_page.js put
-# in place of @TRACE_SCRIPT@, cut at @TRACE_DATA@ into the text before the numbers and the text
-# after them. Run as cmake -DSOURCE_DIR=... -DOUTPUT=... -P embed.cmake.
+# Makes the C++ header that holds the page of --trace-page: trace_page.html with the page's script
+# put in place of @TRACE_SCRIPT@, cut at @TRACE_DATA@ into the text before the numbers and the text
+# after them. The script is its modules in the order below, one blank line between two: each
+# module's top-level names are the later modules' to use, as in one file. Run as
+# cmake -DSOURCE_DIR=... -DOUTPUT=... -P embed.cmake.
+set(TRACE_PAGE_MODULES
+    data.js      # the trace-data block read into the input and each step's changes
+    steps.js     # the array at a step, its caption and its marks
+    bars.js      # the bars and the values under them
+    tree.js      # the heap as a tree
+    controls.js  # the facts line, the buttons, the slider, the keys and the address
+)
 file(READ ${SOURCE_DIR}/trace_page.html page)
-file(READ ${SOURCE_DIR}/trace_page.js script)
-string(TOLOWER "${script}" lower)
-string(FIND "${lower}" "</script" inside)
-if(NOT inside EQUAL -1)
-  message(FATAL_ERROR "trace_page.js must not hold </script: it would end the page's script")
-endif()
+set(script "")
+foreach(module IN LISTS TRACE_PAGE_MODULES)
+  file(READ ${SOURCE_DIR}/${module} text)
+  string(TOLOWER "${text}" lower)
+  string(FIND "${lower}" "</script" inside)
+  if(NOT inside EQUAL -1)
+    message(FATAL_ERROR "${module} must not hold </script: it would end the page's script")
+  endif()
+  if(NOT script STREQUAL "")
+    string(APPEND script "\n")
+  endif()
+  string(APPEND script "${text}")
+endforeach()
 string(REPLACE "@TRACE_SCRIPT@\n" "${script}" page "${page}")
 string(FIND "${page}" "@TRACE_DATA@\n" cut)
 if(cut EQUAL -1)
@@ -23,7 +39,7 @@ foreach(part IN ITEMS head tail)
   endif()
 endforeach()
 file(WRITE ${OUTPUT}.new
-     "// Made by trace/page/embed.cmake from trace_page.html and trace_page.js: do not edit.\n"
+     "// Made by trace/page/embed.cmake from trace_page.html and the script's modules: do not edit.\n"
      "#pragma once\n\n#include <string_view>\n\nnamespace sorters::detail {\n\n"
      "// The page of --trace-page before its numbers, and after them.\n"
      "inline constexpr std::string_view kTracePageHead = R\"page(${head})page\";\n"
