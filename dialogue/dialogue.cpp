@@ -40,10 +40,11 @@ bool alive(WriteResult result) {
     return result == WriteResult::written;
 }
 
-// Ends a run whose page could not be written, with one line on standard error.
-int page_failed(const SortProfile& profile, const PageFile& file) {
+// Ends a run whose page could not be written, with one line on standard error that names what
+// failed: FILE, or its folder when no file could be created there.
+int page_failed(const SortProfile& profile, PageFile& file) {
     report_error(
-        {profile.program_name, ": cannot write '", file.name, "': ", page_file_error_text(file)});
+        {profile.program_name, ": ", page_file_failure(file), ": ", page_file_error_text(file)});
     return 1;
 }
 

@@ -49,6 +49,9 @@ constexpr std::string_view kAllPossibilities =
     "' is ambiguous; possibilities: '--help' '--trace' '--trace-page' '--version'";
 static_assert(kOptionCount == 4, "the lists of possibilities name every option");
 
+// The end of the message for an option whose file is named by the empty string.
+constexpr std::string_view kEmptyFile = "' requires a non-empty file name";
+
 }  // namespace
 
 Parsed parse_options(int argc, char** argv) {
@@ -84,6 +87,14 @@ Parsed parse_options(int argc, char** argv) {
                     trace.lines = true;
                     break;
                 case Action::trace_page:
+                    // No file has the empty name: refused here, before anything is read.
+                    if (*optarg == '\0') {
+                        return {Request::usage_error,
+                                {},
+                                "option '--",
+                                kOptions[found - kFirstOptionValue].name,
+                                kEmptyFile};
+                    }
                     trace.page_file = optarg;
                     break;
             }

@@ -54,9 +54,9 @@ struct Parsed {
 // whatever the environment says: an option may be shortened to a prefix that only it has, the
 // options are taken wherever they stand among the operands (POSIXLY_CORRECT notwithstanding),
 // "--" ends them. The first --help or --version wins; --trace asks for the trace's lines,
-// --trace-page FILE for the page (the last FILE given); an unknown or ambiguous option, an option
-// with an argument it does not take or without one it needs, a short option or, after all of them,
-// an operand is a usage error, with GNU getopt's message for it.
+// --trace-page FILE for the page (the last FILE given; an empty FILE is a usage error); an unknown
+// or ambiguous option, an option with an argument it does not take or without one it needs, a short
+// option or, after all of them, an operand is a usage error, with GNU getopt's message for it.
 Parsed parse_options(int argc, char** argv);
 
 }  // namespace sorters::detail

@@ -34,6 +34,8 @@ constexpr const char* kAllOptions =
     "' is ambiguous; possibilities: '--help' '--trace' '--trace-page' '--version'";
 constexpr const char* kNeedsFile = "' requires an argument";
 constexpr const char* kNoArgument = "' doesn't allow an argument";
+// The end of the message for --trace-page with the empty name.
+constexpr const char* kEmptyFile = "' requires a non-empty file name";
 
 const std::vector<Case> kCases = {
     {{}, kDialogue, false, "", "", "", ""},
@@ -54,7 +56,17 @@ const std::vector<Case> kCases = {
     {{"--trace-page=p.html", "--trace"}, kDialogue, true, "p.html", "", "", ""},
     {{"--trace-p", "--help"}, kDialogue, false, "--help", "", "", ""},
     {{"--trace-page=a", "--trace-page", "b"}, kDialogue, false, "b", "", "", ""},
-    {{"--trace-page="}, kDialogue, false, "", "", "", ""},
+    // No file has the empty name, wherever it stands.
+    {{"--trace-page="}, kError, false, "", "option '--", "trace-page", kEmptyFile},
+    {{"--trace-page", ""}, kError, false, "", "option '--", "trace-page", kEmptyFile},
+    {{"--trace-page=a", "--trace-p=", "--help"},
+     kError,
+     false,
+     "",
+     "option '--",
+     "trace-page",
+     kEmptyFile},
+    {{"--help", "--trace-page="}, kHelp, false, "", "", "", ""},
     {{"--trace-page", "p.html", "--version"}, kVersion, false, "", "", "", ""},
     {{"--bogus"}, kError, false, "", "unrecognized option '", "--bogus", "'"},
     {{"--bogus=1"}, kError, false, "", "unrecognized option '", "--bogus=1", "'"},

@@ -277,9 +277,11 @@ class PageFile(unittest.TestCase):
     def test_a_file_that_cannot_be_created_ends_the_run_before_it_reads(self):
         # Standard input stays open and silent: a run that read it would wait.
         with tempfile.TemporaryDirectory() as directory:
+            # A missing folder is named as what failed, a folder given as FILE as FILE.
             long_name = os.path.join("no such folder", "x" * 300 + ".html")
-            for name, reason in ((long_name, "No such file or directory"),
-                                 (".", "Is a directory")):
+            for name, failure in ((long_name, "cannot create a file in 'no such folder': "
+                                              "No such file or directory"),
+                                  (".", "cannot write '.': Is a directory")):
                 for program in PROGRAMS:
                     with self.subTest(name=name, program=program), \
                             tempfile.TemporaryFile() as out:
@@ -287,8 +289,7 @@ class PageFile(unittest.TestCase):
                             EMULATOR + [path(program), "--trace-page=" + name], out)
                         out.seek(0)
                         self.assertEqual((out.read(), stderr, status),
-                                         (b"", native("%s: cannot write '%s': %s\n"
-                                                      % (program, name, reason)), 1))
+                                         (b"", native("%s: %s\n" % (program, failure)), 1))
             self.assertEqual(os.listdir(directory), [])
 
     def test_a_rejected_length_still_makes_a_page(self):
