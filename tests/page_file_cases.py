@@ -265,11 +265,16 @@ class FifoReader:
         return self.data
 
 
+def no_core():
+    """In the child: no core file, which SIGQUIT and SIGXFSZ would leave in the folder."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 def signalled(case, program, argv, folder):
     """Starts the run, waits for its first element prompt with standard input open, then sends it
     the case's signal, or closes the reader of its standard output and lets it write again."""
     process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, cwd=folder)
+                               stderr=subprocess.PIPE, cwd=folder, preexec_fn=no_core)
     try:
         process.stdin.write(b"3 ")
         process.stdin.flush()
@@ -299,7 +304,8 @@ def size_limited(case, argv, folder):
     with tempfile.TemporaryFile() as sink:
         process = subprocess.run(
             argv, input=stdin, stdout=sink, stderr=subprocess.PIPE, cwd=folder,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096)),
+            preexec_fn=lambda: (no_core(),
+                                resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))),
             timeout=60, check=False)
     return b"", process.stderr, process.returncode, None
 
