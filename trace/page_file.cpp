@@ -210,6 +210,7 @@ bool rename_temporary(PageFile& file) {
     return false;
 }
 
+// Removes the temporary file, once; it is closed.
 void remove_temporary() {
     if (temporary.made != 0) {
         temporary.made = 0;
@@ -234,6 +235,7 @@ bool prepare(PageFile& file, const char* name, bool& in_place, bool& replacing) 
     return in_place || file.path != nullptr || failed(file, ENOMEM, false);
 }
 
+// Opens FILE itself for writing, as it is. Returns false when it cannot be written.
 bool open_in_place(PageFile& file) {
     file.fd = _open(file.name, _O_WRONLY | _O_BINARY | _O_NOINHERIT);
     return file.fd >= 0 || failed(file, errno, false);
@@ -435,6 +437,8 @@ bool make_temporary(PageFile& file) {
     return true;
 }
 
+// Gives the temporary file its name, replacing the file of that name; no signal can come
+// between the rename and the handlers' knowing of it.
 bool rename_temporary(PageFile& file) {
     const HeldSignals held;
     if (renameat(file.folder_fd, temporary.name, file.folder_fd, file.base) != 0) {
@@ -445,6 +449,7 @@ bool rename_temporary(PageFile& file) {
     return true;
 }
 
+// Removes the temporary file, once.
 void remove_temporary() {
     const HeldSignals held;
     if (temporary.made != 0) {
@@ -498,6 +503,8 @@ bool prepare(PageFile& file, const char* name, bool& in_place, bool& replacing) 
     return true;
 }
 
+// Opens FILE itself for writing, as it is, above the standard descriptors. Returns false when it
+// cannot be written.
 bool open_in_place(PageFile& file) {
     file.fd = above_standard(::open(file.name, O_WRONLY | O_CLOEXEC | O_NOCTTY));
     return file.fd >= 0 || failed(file, errno, false);
