@@ -19,8 +19,9 @@ struct TraceMode {
 // Traced, the sort is profile.trace_routine's, with a line for each of its calls on standard error
 // (see sort_traced), and memory for its room that cannot be obtained fails as the block does.
 // With a page, its file is created before the first prompt and takes its name only when the run
-// has ended with status 0; a file that cannot be created ends the run at once, and one that
-// cannot be written makes the status 1 after the dialogue, each with one line on standard error.
+// has ended with status 0 (a device or a FIFO is written in place, see PageFile); a file that
+// cannot be created ends the run at once, and one that cannot be written makes the status 1
+// after the dialogue, each with one line on standard error that names the file or its folder.
 int run_dialogue(const SortProfile& profile, TraceMode trace);
 
 // Ends a run whose standard output failed: writes one line on standard error that says why, and
