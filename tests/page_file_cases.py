@@ -4,6 +4,7 @@ kept permission bits and folders that refuse. One table of cases; each run check
 standard error, the status, FILE's bytes and mode, and every name left in the folder."""
 
 import os
+import re
 import resource
 import select
 import signal
@@ -291,7 +292,8 @@ def signalled(case, program, argv, folder):
             process.kill()
             process.wait()
         process.stdin.close()
-    stderr = process.stderr.read()
+    # qemu-user tells of a signal that dumps core on its own; that line is not the program's.
+    stderr = re.sub(rb"(?m)^qemu: uncaught target signal .*\n", b"", process.stderr.read())
     process.stderr.close()
     if not process.stdout.closed:
         process.stdout.close()
