@@ -64,7 +64,7 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceM
         return WriteResult::output_dead;
     }
     if (page != nullptr) {
-        page_begin(*page->file, profile.index_base, arr + first, size);
+        page_begin(*page, arr + first, size);
         std::memcpy(page->shadow, arr, static_cast<std::size_t>(last + 1) * sizeof(int));
     }
     if (trace.lines || page != nullptr) {
@@ -73,7 +73,7 @@ WriteResult sort_elements(const SortProfile& profile, int* arr, int size, TraceM
         profile.sort_routine(arr, size);
     }
     if (page != nullptr) {
-        page_end(*page->file);
+        page_end(*page);
     }
     if (!alive(write_text(profile.result_caption))) {
         return WriteResult::output_dead;
@@ -91,8 +91,9 @@ int converse(const SortProfile& profile, TraceMode trace, PageFile* page_file) {
     // the input has failed, so no element could be read after it.
     if (read_int(size) == ReadResult::failed || size <= 0) {
         if (page_file != nullptr) {
-            page_begin(*page_file, profile.index_base, nullptr, 0);
-            page_end(*page_file);
+            TracePage page{page_file, nullptr, nullptr, profile.index_base};
+            page_begin(page, nullptr, 0);
+            page_end(page);
         }
         return alive(write_text(kIllegalLength)) && alive(end_line()) ? 0 : output_failed(profile);
     }

@@ -256,8 +256,9 @@ class PageFile(unittest.TestCase):
                 self.assertTrue(text.startswith("<!DOCTYPE html>"))
                 self.assertTrue(text.rstrip().endswith("</html>"))
                 # Nothing outside the page's own text but numbers, and no other file left.
-                data = re.search(r'id="trace-data">\n(.*?)</script>', text, re.S).group(1)
-                self.assertRegex(data, r"^[-0-9 \n]*$")
+                blocks = re.findall(r'class="trace-data">\n(.*?)</script>', text, re.S)
+                self.assertEqual(len(blocks), 1)
+                self.assertRegex(blocks[0], r"^[-0-9 \n]*$")
                 # It loads nothing: no address but the SVG namespace's, no source, no link.
                 loads = re.findall(r"(?i)(?:https?:|src=|href=|url\(|@import|fetch\()\S*",
                                    text.replace('"http://www.w3.org/2000/svg"', ""))

@@ -2,20 +2,37 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "trace/page/trace_page_text.h"
 
 namespace sorters {
 
+#ifndef TRACE_PAGE_PIECE_CHARS
+// The most characters one block of the page's data holds. A browser reads a block's text as one
+// string, and its engine's strings end near 2^29 characters, so that a page of more than about
+// 512 MiB in one block reads as nothing; 2^24 stays far below that on every engine and costs one
+// cut of about 50 bytes per 16 MiB. A test build lowers it to cut between every few numbers.
+#define TRACE_PAGE_PIECE_CHARS 16777216
+#endif
+
 namespace {
+
+constexpr std::int64_t kPieceChars = TRACE_PAGE_PIECE_CHARS;
 
 // Room for the numbers of one write, each at most 20 characters and a separator.
 constexpr std::size_t kNumbersAtOnce = 64;
 
-// Numbers written into the page, joined by blanks, a few at a time.
+// The number that follows the last step, in place of a call: data that stops before it was cut
+// short.
+constexpr std::int64_t kEndOfSteps = -1;
+
+// Numbers written into the page, joined by blanks, a few at a time, in blocks of at most
+// kPieceChars characters.
 struct Numbers {
     PageFile& file;
+    std::int64_t& piece;  // the characters in the data's current block
     char text[kNumbersAtOnce * 21];
     std::size_t used = 0;
 };
@@ -25,14 +42,42 @@ void flush(Numbers& numbers) {
     numbers.used = 0;
 }
 
+// Counts text[at..used), the latest number or line end, into the data's current block. Where it
+// would make the block longer than kPieceChars, the block ends before it, so that a cut falls only
+// between numbers, and it begins the next; a block holds at least one number, however low the
+// limit.
+void count(Numbers& numbers, std::size_t at) {
+    const std::size_t length = numbers.used - at;
+    if (numbers.piece > 0 && numbers.piece + static_cast<std::int64_t>(length) > kPieceChars) {
+        page_file_write(numbers.file, std::string_view(numbers.text, at));
+        page_file_write(numbers.file, detail::kTracePageCut);
+        std::memmove(numbers.text, numbers.text + at, length);
+        numbers.used = length;
+        numbers.piece = 0;
+    }
+    numbers.piece += static_cast<std::int64_t>(length);
+}
+
 void put(Numbers& numbers, std::int64_t value) {
     if (numbers.used > sizeof numbers.text - 21) {
         flush(numbers);
     }
-    char* start = numbers.text + numbers.used;
+    const std::size_t at = numbers.used;
+    char* start = numbers.text + at;
     char* end = std::to_chars(start, start + 20, value).ptr;
     *end++ = ' ';
     numbers.used = static_cast<std::size_t>(end - numbers.text);
+    count(numbers, at);
+}
+
+// Ends the line of numbers and writes it.
+void end_line(Numbers& numbers) {
+    if (numbers.used == sizeof numbers.text) {
+        flush(numbers);
+    }
+    numbers.text[numbers.used++] = '\n';
+    count(numbers, numbers.used - 1);
+    flush(numbers);
 }
 
 // Tells slot of a step if it changed since the page last told it: its distance from the slot told
@@ -55,21 +100,21 @@ std::int64_t call_number(SortCall call) {
 
 }  // namespace
 
-void page_begin(PageFile& file, int index_base, const int* elements, std::int64_t count) {
-    page_file_write(file, detail::kTracePageHead);
-    Numbers numbers{file, {}, 0};
-    put(numbers, index_base);
+void page_begin(TracePage& page, const int* elements, std::int64_t count) {
+    page_file_write(*page.file, detail::kTracePageHead);
+    page.piece = 0;
+    Numbers numbers{*page.file, page.piece, {}, 0};
+    put(numbers, page.first);
     put(numbers, count);
     for (std::int64_t k = 0; k < count; ++k) {
         put(numbers, elements[k]);
     }
-    flush(numbers);
-    page_file_write(file, "\n");
+    end_line(numbers);
 }
 
 void page_step(void* context, const SortStep& step) {
     TracePage& page = *static_cast<TracePage*>(context);
-    Numbers numbers{*page.file, {}, 0};
+    Numbers numbers{*page.file, page.piece, {}, 0};
     put(numbers, call_number(step.call));
     put(numbers, step.first);
     put(numbers, step.second);
@@ -102,12 +147,14 @@ void page_step(void* context, const SortStep& step) {
     }
     // No slot is 0 away from the one before: 0 ends the step.
     put(numbers, 0);
-    flush(numbers);
-    page_file_write(*page.file, "\n");
+    end_line(numbers);
 }
 
-void page_end(PageFile& file) {
-    page_file_write(file, detail::kTracePageTail);
+void page_end(TracePage& page) {
+    Numbers numbers{*page.file, page.piece, {}, 0};
+    put(numbers, kEndOfSteps);
+    end_line(numbers);
+    page_file_write(*page.file, detail::kTracePageTail);
 }
 
 }  // namespace sorters

@@ -5,7 +5,7 @@ function describe(mark, k) {
     facts.textContent = "The length was rejected: nothing was sorted.";
     return;
   }
-  if (trace.whole && trace.steps === 0) {
+  if (trace.whole && trace.error === null && trace.steps === 0) {
     facts.textContent = "A range of fewer than two elements makes no call.";
     return;
   }
@@ -51,6 +51,9 @@ function layOut() {
 // Shows step k (clamped to the steps there are, which it reads first; Infinity is the last) and
 // puts it into the address.
 function show(k, fromAddress) {
+  if (!loaded) {
+    return;
+  }
   const wanted = Number.isNaN(k) ? 0 : Math.max(0, k);
   readSteps(() => trace.steps >= wanted);
   moveTo(Math.min(trace.steps, wanted));
@@ -146,8 +149,8 @@ function describeTrace() {
   const more = trace.whole ? "" : "\u2026";
   document.getElementById("subtitle").textContent =
       n === 0 ? "" : n + " elements, " + trace.steps + more + " traced calls of " + program.routine;
-  document.getElementById("result").textContent = n === 0 ? "" : program.result +
-      (trace.whole ? joined(trace.output) : "(the steps are still being read)");
+  document.getElementById("result").textContent = trace.error || (n === 0 ? "" : program.result +
+      (trace.whole ? joined(trace.output) : "(the steps are still being read)"));
   slider.max = String(trace.steps);
   position.textContent = "step " + step + " of " + trace.steps + more;
 }
@@ -162,25 +165,41 @@ function readOn() {
   }
 }
 
+// A page whose input cannot be read says so in place of the sort, and names the program only when
+// its data did.
+function tellUnreadable() {
+  const name = program === null ? "" : program.name;
+  document.title = (program === null ? "" : name + ": ") + trace.error;
+  document.getElementById("program").textContent = name;
+  document.getElementById("subtitle").textContent = trace.error;
+  for (const id of ["dialogue", "controls", "caption", "facts", "picture", "legend"]) {
+    document.getElementById(id).style.display = "none";
+  }
+}
+
 layOut();
-document.title = program.name + ": the steps of " + program.routine;
-document.getElementById("program").textContent = program.name;
-document.getElementById("input").textContent = n === 0 ? ILLEGAL : program.input + joined(arr);
-document.getElementById("legend-done").textContent =
-    heap ? "the sorted tail" : "in its final slot";
-document.getElementById("legend-frame").hidden = heap;
-document.getElementById("legend-pivot").hidden = heap;
-document.getElementById("legend-path").hidden = !heap;
-// A rejected length leaves nothing to draw.
-document.getElementById("picture").hidden = n === 0;
-document.getElementById("legend").style.display = n === 0 ? "none" : "";
-// The steps up to the one asked for, and as many more as a short first slice reads: all of them,
-// unless the trace is long.
-const firstSlice = performance.now() + READING_SLICE_MS;
-readSteps(() => trace.steps >= addressedStep() && performance.now() > firstSlice);
-describeTrace();
-show(addressedStep(), true);
-document.body.dataset.readyMs = String(Math.round(performance.now()));
-if (!trace.whole) {
-  setTimeout(readOn, 0);
+if (!loaded) {
+  tellUnreadable();
+} else {
+  document.title = program.name + ": the steps of " + program.routine;
+  document.getElementById("program").textContent = program.name;
+  document.getElementById("input").textContent = n === 0 ? ILLEGAL : program.input + joined(arr);
+  document.getElementById("legend-done").textContent =
+      heap ? "the sorted tail" : "in its final slot";
+  document.getElementById("legend-frame").hidden = heap;
+  document.getElementById("legend-pivot").hidden = heap;
+  document.getElementById("legend-path").hidden = !heap;
+  // A rejected length leaves nothing to draw.
+  document.getElementById("picture").hidden = n === 0;
+  document.getElementById("legend").style.display = n === 0 ? "none" : "";
+  // The steps up to the one asked for, and as many more as a short first slice reads: all of them,
+  // unless the trace is long.
+  const firstSlice = performance.now() + READING_SLICE_MS;
+  readSteps(() => trace.steps >= addressedStep() && performance.now() > firstSlice);
+  describeTrace();
+  show(addressedStep(), true);
+  document.body.dataset.readyMs = String(Math.round(performance.now()));
+  if (!trace.whole) {
+    setTimeout(readOn, 0);
+  }
 }
