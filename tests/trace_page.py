@@ -37,10 +37,11 @@ FRAME = (0xE3, 0xEC, 0xFA)
 PATH = (0x70, 0x48, 0xE8)
 
 
-def write_page(program, stdin, directory, name="page.html", args=(), setup=None):
-    """Runs program with --trace-page NAME in `directory` (so that the name is the same to a
-    native and to an emulated program) and returns the run and the page's path."""
-    process = subprocess.run(EMULATOR + [os.path.abspath(path(program)), "--trace-page", name]
+def write_page(program, stdin, directory, name="page.html", args=(), setup=None, variant=""):
+    """Runs program (or its variant) with --trace-page NAME in `directory` (so that the name is
+    the same to a native and to an emulated program) and returns the run and the page's path."""
+    process = subprocess.run(EMULATOR + [os.path.abspath(path(program, variant)), "--trace-page",
+                                         name]
                              + list(args),
                              input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              cwd=directory, preexec_fn=setup, timeout=300, check=False)
@@ -168,6 +169,22 @@ def shown(dom):
     position = re.search(r'<span id="position">(.*?)</span>', dom).group(1)
     ready = int(re.search(r'data-ready-ms="(\d+)"', dom).group(1))
     return html.unescape(caption), slots, position, ready
+
+
+def told(dom):
+    """What the dumped page says of its trace as a whole, as text: its title, its heading and its
+    result line."""
+    def text(pattern):
+        found = re.search(pattern, dom, re.S)
+        return html.unescape(re.sub(r"<[^>]*>", "", found.group(1))).strip()
+    return (text(r"<title>(.*?)</title>"), text(r"<h1>(.*?)</h1>"),
+            text(r'<p class="text" id="result">(.*?)</p>'))
+
+
+def data_blocks(page):
+    """The texts of the page's data blocks, in order."""
+    with open(page, encoding="utf-8") as written:
+        return re.findall(r'class="trace-data">\n(.*?)</script>', written.read(), re.S)
 
 
 def pixels(png):
@@ -402,6 +419,91 @@ class InTheBrowser(unittest.TestCase):
                     _, page = write_page(program, stdin, directory)
                     caption, slots, position, _ = shown(chromium(page_url(page, 0), "--dump-dom"))
                     self.assertEqual((caption, slots), (want, values))
+
+    def test_a_page_in_many_blocks_reads_as_one(self):
+        # The -tiny programs cut the page's data into blocks of 16 characters: a cut falls at every
+        # kind of place between two numbers, and the page reads the same trace as from one block.
+        with tempfile.TemporaryDirectory() as directory:
+            views = []
+            for number, (program, stdin) in enumerate(INPUTS):
+                total = len(trace_lines(program, stdin)[0])
+                pages = [write_page(program, stdin, directory, "page%d%s.html" % (number, variant),
+                                    variant=variant)[1] for variant in ("", "tiny")]
+                whole, cut = map(data_blocks, pages)
+                with self.subTest(program=program, stdin=stdin):
+                    self.assertEqual(len(whole), 1)
+                    self.assertEqual("".join(cut), whole[0])
+                    self.assertGreater(len(cut), len(whole[0]) // 32)
+                    for block in cut:
+                        self.assertTrue(len(block) <= 16 or len(block.split()) == 1, block)
+                views += [(program, stdin, page, total) for page in pages]
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                dumps = list(pool.map(lambda view: chromium(page_url(view[2], view[3]),
+                                                            "--dump-dom"), views))
+            for at in range(0, len(views), 2):
+                program, stdin, _, total = views[at]
+                with self.subTest(program=program, stdin=stdin):
+                    one, many = dumps[at:at + 2]
+                    self.assertEqual(shown(many)[:3], shown(one)[:3])
+                    self.assertEqual(told(many), told(one))
+                    self.assertEqual(shown(one)[2], "step %d of %d" % (total, total))
+
+    def test_a_page_that_cannot_be_read_says_so(self):
+        # A heapsorter page, so that one read as the defaults would name the other program. Each
+        # case: what is wrong, the data made from the page's lines of numbers (the input, then a
+        # line a step), whether the program's name is read, and how many whole steps are read
+        # before the fault (None: not even the input). Step k is the first after step 1 that
+        # changes slots, so that a step cut after its first change is undone.
+        program, stdin = INPUTS[10]
+        lines, _ = trace_lines(program, stdin)
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page(program, stdin, directory)
+            with open(page, encoding="utf-8") as written:
+                head, data, tail = re.split(r'(?<=class="trace-data">\n)(.*?)(?=</script>)',
+                                            written.read(), maxsplit=1, flags=re.S)
+            self.assertTrue(data.endswith("\n-1 \n"))
+            numbers = data[:-len("-1 \n")].splitlines()
+            self.assertEqual(len(numbers), len(lines) + 1)
+            k = next(k for k in range(2, len(numbers)) if len(numbers[k].split()) > 6)
+            before = numbers[:k]
+            cases = (
+                ("no numbers", "", False, None),
+                ("an unknown index base", "\n".join(["7" + numbers[0][1:]] + numbers[1:]), False,
+                 None),
+                ("stops inside the input", " ".join(numbers[0].split()[:6]), True, None),
+                ("stops inside a step", "\n".join(before + [" ".join(numbers[k].split()[:6])]),
+                 True, k - 1),
+                ("stops after a whole step", "\n".join(before) + "\n", True, k - 1),
+                ("a word that is not a number",
+                 "\n".join(before + [numbers[k].replace(" ", "x ", 1)] + numbers[k + 1:]), True,
+                 k - 1),
+                ("a slot past the array's end",
+                 "\n".join(before + ["0 1 20 1 21 5 0 "] + numbers[k + 1:]), True, k - 1),
+                ("numbers after the end", data + "7\n", True, len(lines)),
+            )
+            views = []
+            for number, (wrong, damaged_data, named, steps) in enumerate(cases):
+                damaged = os.path.join(directory, "damaged%d.html" % number)
+                with open(damaged, "w", encoding="utf-8") as out:
+                    out.write(head + damaged_data + tail)
+                views.append(page_url(damaged, len(lines)))
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                dumps = list(pool.map(lambda url: chromium(url, "--dump-dom"), views))
+            for (wrong, _, named, steps), dom in zip(cases, dumps):
+                with self.subTest(wrong=wrong):
+                    title, heading, result = told(dom)
+                    self.assertIn("cannot be read", heading if steps is None else result)
+                    self.assertNotIn("quicksorter", title + heading)
+                    self.assertEqual(("heapsorter" in title, "heapsorter" in heading),
+                                     (named, named))
+                    visible = re.sub(r"(?s)<script.*?</script>", "", dom)
+                    self.assertNotIn("Illegal", visible)
+                    self.assertNotIn("rejected", visible)
+                    if steps is not None:
+                        # The steps before the fault are shown, up to the last whole one.
+                        caption, _, position, _ = shown(dom)
+                        self.assertEqual(position, "step %d of %d" % (steps, steps))
+                        self.assertEqual(caption, lines[steps - 1])
 
     def test_the_picture_shows_the_step(self):
         # The bars, the changed slots, and what each program marks: the range of a partition,

@@ -67,8 +67,8 @@ for (const name of ["ink", "muted", "bar", "changed", "done", "frame", "pivot", 
 // Reads the numbers of the trace-data blocks, in order, as they are asked for: a block's end also
 // ends a number, since the program cuts only between numbers, and a block's text is taken only
 // when the numbers reach it. Throws DAMAGED where a number is asked for past the last one or a
-// word is not a number, and TOO_LARGE where the browser gives no text for a block (the program
-// writes none empty).
+// word is not a number or a block is empty (the program writes none), and TOO_LARGE where the
+// browser gives no text for a block that has some (a text longer than its strings can be).
 function numberReader(blocks) {
   let block = 0;
   let text = "";
@@ -86,10 +86,11 @@ function numberReader(blocks) {
         if (block === blocks.length) {
           return false;
         }
-        text = blocks[block++].textContent;
+        const node = blocks[block++];
+        text = node.textContent;
         at = 0;
-        if (!text) {
-          throw TOO_LARGE;
+        if (text === "") {
+          throw node.firstChild !== null && node.firstChild.length > 0 ? TOO_LARGE : DAMAGED;
         }
       }
     },
@@ -200,8 +201,8 @@ if (!heap && n === 1) {
   finalFrom[0] = 0;
 }
 
-// Reads steps until `until` returns true or the steps end. A step that cannot be read whole is
-// dropped, and the array goes back to where the last whole step left it.
+// Reads steps until `until` returns true, the steps end or they cannot be read; a step that
+// cannot be read whole is not counted, and no step after it is read.
 function readSteps(until) {
   let c = trace.start[trace.steps + 1] || 0;
   try {
@@ -259,9 +260,6 @@ function readSteps(until) {
       }
     }
   } catch (error) {
-    for (let d = c - 1; d >= trace.start[trace.steps + 1]; --d) {
-      frontier[trace.slot[d] - trace.base] = trace.before[d];
-    }
     stopReading(error);
   }
 }
