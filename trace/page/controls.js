@@ -169,7 +169,7 @@ function readOn() {
 // its data did.
 function tellUnreadable() {
   const name = program === null ? "" : program.name;
-  document.title = (program === null ? "" : name + ": ") + trace.error;
+  document.title = (name === "" ? "" : name + ": ") + trace.error;
   document.getElementById("program").textContent = name;
   document.getElementById("subtitle").textContent = trace.error;
   for (const id of ["dialogue", "controls", "caption", "facts", "picture", "legend"]) {

@@ -38,9 +38,11 @@ const ILLEGAL = "Illegal input array length!";
 // hold it, or the numbers are not a whole trace (they stop early, or are damaged).
 const TOO_LARGE = "This page is too large for this browser to read.";
 const DAMAGED = "This page's data is cut short or damaged: it cannot be read.";
+// The number in place of a call that ends the steps.
 const END_OF_STEPS = -1;
-// The most elements a length the programs accept allows.
-const LONGEST = 2147483647;
+// The range of an int: the elements' values, and the largest length the programs accept.
+const INT_LOWEST = -2147483648;
+const INT_HIGHEST = 2147483647;
 const SIFT_DOWN = 0;
 const BUILD_HEAP = 1;
 const SWAP_ROOT = 2;
@@ -181,10 +183,10 @@ let finalFrom = new Float64Array(0);
 try {
   trace.base = within(reader, 0, 1);
   program = PROGRAMS[trace.base];
-  const count = within(reader, 0, LONGEST);
+  const count = within(reader, 0, INT_HIGHEST);
   const input = new Int32Array(count);
   for (let i = 0; i < count; ++i) {
-    input[i] = within(reader, -2147483648, 2147483647);
+    input[i] = within(reader, INT_LOWEST, INT_HIGHEST);
   }
   frontier = Int32Array.from(input);
   finalFrom = new Float64Array(count).fill(Infinity);
@@ -237,7 +239,7 @@ function readSteps(until) {
           }
         }
         slot += gap;
-        const value = within(reader, -2147483648, 2147483647);
+        const value = within(reader, INT_LOWEST, INT_HIGHEST);
         trace.slot[c] = slot;
         trace.after[c] = value;
         trace.before[c] = frontier[slot - trace.base];
