@@ -9,17 +9,17 @@
 
 namespace sorters {
 
-#ifndef TRACE_PAGE_PIECE_CHARS
+#ifndef TRACE_PAGE_BLOCK_CHARS
 // The most characters one block of the page's data holds. A browser reads a block's text as one
 // string, and its engine's strings end near 2^29 characters, so that a page of more than about
 // 512 MiB in one block reads as nothing; 2^24 stays far below that on every engine and costs one
-// cut of about 50 bytes per 16 MiB. A test build lowers it to cut between every few numbers.
-#define TRACE_PAGE_PIECE_CHARS 16777216
+// cut (56 bytes) per 16 Mi characters. A test build lowers it to cut between every few numbers.
+#define TRACE_PAGE_BLOCK_CHARS 16777216
 #endif
 
 namespace {
 
-constexpr std::int64_t kPieceChars = TRACE_PAGE_PIECE_CHARS;
+constexpr std::int64_t kBlockChars = TRACE_PAGE_BLOCK_CHARS;
 
 // Room for the numbers of one write, each at most 20 characters and a separator.
 constexpr std::size_t kNumbersAtOnce = 64;
@@ -29,10 +29,10 @@ constexpr std::size_t kNumbersAtOnce = 64;
 constexpr std::int64_t kEndOfSteps = -1;
 
 // Numbers written into the page, joined by blanks, a few at a time, in blocks of at most
-// kPieceChars characters.
+// kBlockChars characters.
 struct Numbers {
     PageFile& file;
-    std::int64_t& piece;  // the characters in the data's current block
+    std::int64_t& block_chars;  // the characters in the data's current block
     char text[kNumbersAtOnce * 21];
     std::size_t used = 0;
 };
@@ -43,19 +43,20 @@ void flush(Numbers& numbers) {
 }
 
 // Counts text[at..used), the latest number or line end, into the data's current block. Where it
-// would make the block longer than kPieceChars, the block ends before it, so that a cut falls only
+// would make the block longer than kBlockChars, the block ends before it, so that a cut falls only
 // between numbers, and it begins the next; a block holds at least one number, however low the
 // limit.
-void count(Numbers& numbers, std::size_t at) {
+void into_block(Numbers& numbers, std::size_t at) {
     const std::size_t length = numbers.used - at;
-    if (numbers.piece > 0 && numbers.piece + static_cast<std::int64_t>(length) > kPieceChars) {
+    if (numbers.block_chars > 0 &&
+        numbers.block_chars + static_cast<std::int64_t>(length) > kBlockChars) {
         page_file_write(numbers.file, std::string_view(numbers.text, at));
         page_file_write(numbers.file, detail::kTracePageCut);
         std::memmove(numbers.text, numbers.text + at, length);
         numbers.used = length;
-        numbers.piece = 0;
+        numbers.block_chars = 0;
     }
-    numbers.piece += static_cast<std::int64_t>(length);
+    numbers.block_chars += static_cast<std::int64_t>(length);
 }
 
 void put(Numbers& numbers, std::int64_t value) {
@@ -67,7 +68,7 @@ void put(Numbers& numbers, std::int64_t value) {
     char* end = std::to_chars(start, start + 20, value).ptr;
     *end++ = ' ';
     numbers.used = static_cast<std::size_t>(end - numbers.text);
-    count(numbers, at);
+    into_block(numbers, at);
 }
 
 // Ends the line of numbers and writes it.
@@ -76,7 +77,7 @@ void end_line(Numbers& numbers) {
         flush(numbers);
     }
     numbers.text[numbers.used++] = '\n';
-    count(numbers, numbers.used - 1);
+    into_block(numbers, numbers.used - 1);
     flush(numbers);
 }
 
@@ -102,8 +103,8 @@ std::int64_t call_number(SortCall call) {
 
 void page_begin(TracePage& page, const int* elements, std::int64_t count) {
     page_file_write(*page.file, detail::kTracePageHead);
-    page.piece = 0;
-    Numbers numbers{*page.file, page.piece, {}, 0};
+    page.block_chars = 0;
+    Numbers numbers{*page.file, page.block_chars, {}, 0};
     put(numbers, page.first);
     put(numbers, count);
     for (std::int64_t k = 0; k < count; ++k) {
@@ -114,7 +115,7 @@ void page_begin(TracePage& page, const int* elements, std::int64_t count) {
 
 void page_step(void* context, const SortStep& step) {
     TracePage& page = *static_cast<TracePage*>(context);
-    Numbers numbers{*page.file, page.piece, {}, 0};
+    Numbers numbers{*page.file, page.block_chars, {}, 0};
     put(numbers, call_number(step.call));
     put(numbers, step.first);
     put(numbers, step.second);
@@ -151,7 +152,7 @@ void page_step(void* context, const SortStep& step) {
 }
 
 void page_end(TracePage& page) {
-    Numbers numbers{*page.file, page.piece, {}, 0};
+    Numbers numbers{*page.file, page.block_chars, {}, 0};
     put(numbers, kEndOfSteps);
     end_line(numbers);
     page_file_write(*page.file, detail::kTracePageTail);

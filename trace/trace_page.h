@@ -11,10 +11,10 @@ namespace sorters {
 // by the slots it changed.
 struct TracePage {
     PageFile* file;
-    const int* arr;          // the storage the sort works in (unused when the length was rejected)
-    int* shadow;             // the storage as the page last told it, slot for slot
-    std::int64_t first;      // the first element's slot: the index base
-    std::int64_t piece = 0;  // the characters in the current block of the page's data
+    const int* arr;      // the storage the sort works in (unused when the length was rejected)
+    int* shadow;         // the storage as the page last told it, slot for slot
+    std::int64_t first;  // the first element's slot: the index base
+    std::int64_t block_chars = 0;  // the characters in the current block of the page's data
 };
 
 // Writes the page up to its steps: the page's text, the index base (page.first), and the count
