@@ -40,11 +40,10 @@ PATH = (0x70, 0x48, 0xE8)
 def write_page(program, stdin, directory, name="page.html", args=(), setup=None, variant=""):
     """Runs program (or its variant) with --trace-page NAME in `directory` (so that the name is
     the same to a native and to an emulated program) and returns the run and the page's path."""
-    process = subprocess.run(EMULATOR + [os.path.abspath(path(program, variant)), "--trace-page",
-                                         name]
-                             + list(args),
-                             input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             cwd=directory, preexec_fn=setup, timeout=300, check=False)
+    command = [os.path.abspath(path(program, variant)), "--trace-page", name] + list(args)
+    process = subprocess.run(EMULATOR + command, input=stdin, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=directory, preexec_fn=setup, timeout=300,
+                             check=False)
     return process, os.path.join(directory, name)
 
 
@@ -273,7 +272,7 @@ class PageFile(unittest.TestCase):
                 self.assertTrue(text.startswith("<!DOCTYPE html>"))
                 self.assertTrue(text.rstrip().endswith("</html>"))
                 # Nothing outside the page's own text but numbers, and no other file left.
-                blocks = re.findall(r'class="trace-data">\n(.*?)</script>', text, re.S)
+                blocks = data_blocks(page)
                 self.assertEqual(len(blocks), 1)
                 self.assertRegex(blocks[0], r"^[-0-9 \n]*$")
                 # It loads nothing: no address but the SVG namespace's, no source, no link.
