@@ -129,11 +129,9 @@ bool page_file_create(PageFile& file, const char* name) {
     if (!detail::make_temporary(file)) {
         return false;
     }
-#if !defined(_WIN32)
     if (replacing) {
         detail::keep_owner_and_mode(file);
     }
-#endif
     return true;
 }
 

@@ -66,7 +66,7 @@ bool open_in_place(PageFile& file);
 bool make_temporary(PageFile& file);
 
 // Gives the new file the owner, where the run may, and the permission bits of the file at
-// file.path that it replaces.
+// file.path that it replaces, on a system that has them.
 void keep_owner_and_mode(const PageFile& file);
 
 // Gives the temporary file its name, file.path, replacing the file of that name. Returns false,

@@ -101,6 +101,11 @@ bool make_temporary(PageFile& file) {
     return true;
 }
 
+void keep_owner_and_mode([[maybe_unused]] const PageFile& file) {
+    // Nothing is copied: Windows has no mode bits (a read-only file is refused by prepare), and
+    // the new file takes the permissions its folder gives.
+}
+
 bool rename_temporary(PageFile& file) {
     // MoveFileExA, as rename does not replace an existing file on Windows.
     if (MoveFileExA(temporary.path, file.path, MOVEFILE_REPLACE_EXISTING) != 0) {
