@@ -82,21 +82,19 @@ void handle_ending_signals() {
     }
 }
 
-// Holds back the ending signals while the temporary file's name and state change.
-struct HeldSignals {
-    sigset_t before;
-    HeldSignals() : before() {
-        const sigset_t set = ending_signals();
-        sigprocmask(SIG_BLOCK, &set, &before);
-    }
-    ~HeldSignals() {
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-    }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-    HeldSignals(HeldSignals&&) = delete;
-    HeldSignals& operator=(HeldSignals&&) = delete;
-};
+// Holds back the ending signals while the temporary file's name and state change. Returns the
+// signal mask from before, which restore_signals puts back once the change is done.
+sigset_t hold_ending_signals() {
+    const sigset_t set = ending_signals();
+    sigset_t before = {};
+    sigprocmask(SIG_BLOCK, &set, &before);
+    return before;
+}
+
+// Puts back the signal mask that hold_ending_signals returned, letting a held signal arrive.
+void restore_signals(const sigset_t& before) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 // The longest chain of symlinks followed, Linux's own limit.
 constexpr int kMostLinks = 40;
@@ -160,6 +158,37 @@ char* final_path(const char* name) {
     return nullptr;
 }
 
+// Makes the temporary file in the open folder file.folder_fd, records it for the handlers and sets
+// them, while the caller holds the ending signals. Returns false, with the failure recorded, when
+// none can be made.
+bool make_temporary_held(PageFile& file) {
+    for (int k = 0; k < kTemporaryTries; ++k) {
+        temporary_name(temporary.name);
+        file.fd = openat(file.folder_fd, temporary.name,
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (file.fd >= 0 || errno != EEXIST) {
+            break;
+        }
+    }
+    if (file.fd < 0) {
+        return failed(file, errno, true);
+    }
+    temporary.folder_fd = file.folder_fd;
+    temporary.made = 1;
+    file.fd = above_standard(file.fd);
+    if (file.fd < 0) {
+        const int error = errno;
+        unlinkat(temporary.folder_fd, temporary.name, 0);
+        temporary.made = 0;
+        return failed(file, error, false);
+    }
+    if (!temporary.handled) {
+        handle_ending_signals();
+        temporary.handled = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 int process_number() {
@@ -201,51 +230,32 @@ bool make_temporary(PageFile& file) {
     if (file.folder_fd < 0) {
         return failed(file, errno, true);
     }
-    const HeldSignals held;
-    for (int k = 0; k < kTemporaryTries; ++k) {
-        temporary_name(temporary.name);
-        file.fd = openat(file.folder_fd, temporary.name,
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (file.fd >= 0 || errno != EEXIST) {
-            break;
-        }
-    }
-    if (file.fd < 0) {
-        return failed(file, errno, true);
-    }
-    temporary.folder_fd = file.folder_fd;
-    temporary.made = 1;
-    file.fd = above_standard(file.fd);
-    if (file.fd < 0) {
-        const int error = errno;
-        unlinkat(temporary.folder_fd, temporary.name, 0);
-        temporary.made = 0;
-        return failed(file, error, false);
-    }
-    if (!temporary.handled) {
-        handle_ending_signals();
-        temporary.handled = true;
-    }
-    return true;
+    const sigset_t before = hold_ending_signals();
+    const bool made = make_temporary_held(file);
+    restore_signals(before);
+    return made;
 }
 
 bool rename_temporary(PageFile& file) {
     // No signal can come between the rename and the handlers' knowing of it.
-    const HeldSignals held;
-    if (renameat(file.folder_fd, temporary.name, file.folder_fd, file.base) != 0) {
+    const sigset_t before = hold_ending_signals();
+    const bool renamed = renameat(file.folder_fd, temporary.name, file.folder_fd, file.base) == 0;
+    if (renamed) {
+        temporary.made = 0;
+    } else {
         file.error = errno;
-        return false;
     }
-    temporary.made = 0;
-    return true;
+    restore_signals(before);
+    return renamed;
 }
 
 void remove_temporary() {
-    const HeldSignals held;
+    const sigset_t before = hold_ending_signals();
     if (temporary.made != 0) {
         unlinkat(temporary.folder_fd, temporary.name, 0);
         temporary.made = 0;
     }
+    restore_signals(before);
 }
 
 bool prepare(PageFile& file, const char* name, bool& in_place, bool& replacing) {
