@@ -77,7 +77,7 @@ int close_file(int fd) {
 }
 
 bool make_temporary(PageFile& file) {
-    const std::size_t start = static_cast<std::size_t>(file.base - file.path);
+    const auto start = static_cast<std::size_t>(file.base - file.path);
     temporary.path = static_cast<char*>(std::malloc(start + kTemporaryLength + 1));
     if (temporary.path == nullptr) {
         return failed(file, ENOMEM, false);
