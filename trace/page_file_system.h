@@ -45,7 +45,8 @@ int process_number();
 // Whether `c` ends a folder's name in a path: '/', and on Windows also '\' and a drive's ':'.
 bool path_separator(char c);
 
-// Writes up to `count` bytes to fd. Returns how many it wrote, or -1 with errno set.
+// Writes up to `count` bytes to fd. Returns how many it wrote, or -1 with errno set: a write that
+// a signal would end (beyond a file-size limit, to a FIFO without a reader) fails as well.
 int write_some(int fd, const char* bytes, std::size_t count);
 
 // Closes fd. Returns 0, or -1 with errno set.
