@@ -31,7 +31,7 @@ CHROMIUM = os.environ.get("SORTERS_CHROMIUM") or next(
 # How long a page of 10^5 elements may take from the start of its loading to its first picture.
 FIRST_PICTURE_MS = 2000
 # The page's colours, as its style sheet names them.
-CHANGED = (0xF0, 0x8C, 0x00)
+CHANGED = (0xB8, 0x54, 0x00)
 BAR = (0x4A, 0x78, 0xB5)
 FRAME = (0xE3, 0xEC, 0xFA)
 PATH = (0x70, 0x48, 0xE8)
@@ -160,11 +160,10 @@ def page_url(page, step):
 
 
 def shown(dom):
-    """What the dumped page shows: its caption, its slots' values by slot, its position text and
-    the milliseconds it took to its first picture."""
-    caption = re.search(r'<p class="text" id="caption">(.*?)</p>', dom, re.S).group(1)
-    slots = [int(value) for value in re.findall(r'<li data-slot="-?\d+" data-value="(-?\d+)"',
-                                                dom)]
+    """What the dumped page shows: its caption, its slots' values by slot (from the arr[k] = v
+    items), its position text and the milliseconds it took to its first picture."""
+    caption = re.search(r'<p class="text" id="caption"[^>]*>(.*?)</p>', dom, re.S).group(1)
+    slots = [int(value) for value in re.findall(r'<li>arr\[-?\d+\] = (-?\d+)</li>', dom)]
     position = re.search(r'<span id="position">(.*?)</span>', dom).group(1)
     ready = int(re.search(r'data-ready-ms="(\d+)"', dom).group(1))
     return html.unescape(caption), slots, position, ready
