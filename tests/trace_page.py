@@ -24,6 +24,7 @@ from concurrent.futures import ThreadPoolExecutor
 from sorter_runs import (EMULATOR, PROGRAMS, WINDOWS, LENGTH_PROMPT, expected, limit, native, path,
                          run, run_with_open_input)
 from trace import TRACES
+from inner_steps import heap_positions, quick_positions
 
 CHROMIUM = os.environ.get("SORTERS_CHROMIUM") or next(
     (found for found in map(shutil.which, ("chromium", "chromium-browser", "google-chrome"))
@@ -416,6 +417,197 @@ class InTheBrowser(unittest.TestCase):
                     self.assertGreater(len(colours), 20)
                     for colour in (CHANGED, BAR, marked):
                         self.assertIn(colour, colours)
+
+
+TRANSCRIPTIONS = {"heapsorter": heap_positions, "quicksorter": quick_positions}
+
+# Inputs of the inner steps: the README's examples, ties, all equal, one to three elements, the
+# extremes of int, and random ones of up to 30 elements.
+INNER_INPUTS = [
+    b"3 5 1 4",
+    b"8 0 5 3 -7 9 3 0 100",
+    b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22",
+    b"12 4 2 4 4 1 2 4 3 3 1 4 2",
+    b"6 7 7 7 7 7 7",
+    b"1 42",
+    b"2 1 2",
+    b"2 2 1",
+    b"3 2 2 2",
+    b"3 -1 3 0",
+    b"5 2147483647 -2147483648 0 2147483647 -2147483648",
+] + [("%d %s" % (n, " ".join(str(rng.randint(-9, 9)) for _ in range(n)))).encode()
+     for n in (9, 16, 30)]
+
+# Walks the page from its position through every position forward and back again with the
+# buttons, and returns what each showed: its name, the array of its arr[k] = v items, its counts.
+WALK = """(() => {
+  const read = () => [document.body.dataset.step,
+      Array.from(document.querySelectorAll('#array li'), (li) => Number(li.textContent.split(' = ')[1])),
+      document.getElementById('counts').textContent];
+  const walk = (button) => {
+    const seen = [read()];
+    for (let guard = 0; guard < 200000; ++guard) {
+      document.getElementById(button).click();
+      const now = read();
+      if (now[0] === seen[seen.length - 1][0]) {
+        return seen;
+      }
+      seen.push(now);
+    }
+    return seen;
+  };
+  const forward = walk('forward');
+  const back = walk('back').map((seen) => seen[0]);
+  return [forward, back];
+})()"""
+
+
+def elements_of(stdin):
+    numbers = [int(word) for word in stdin.split()]
+    return numbers[1:1 + numbers[0]]
+
+
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+class InnerSteps(unittest.TestCase):
+    """The page's inner steps, in inner mode, are the literal routines' comparisons and exchanges,
+    with their counts, as an independent transcription makes them."""
+
+    def test_every_inner_step_and_its_counts(self):
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for stdin in INNER_INPUTS:
+                    with self.subTest(program=program, stdin=stdin):
+                        _, page = write_page(program, stdin, directory)
+                        want, _ = TRANSCRIPTIONS[program](elements_of(stdin))
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            browser.key("i", "KeyI", 73)
+                            self.assertEqual(browser.until("document.body.dataset.mode",
+                                                           "inner"), "inner")
+                            forward, back = browser.value(WALK)
+                        finally:
+                            browser.close()
+                        self.assertEqual(forward, [[name, array, "%d comparisons, %d exchanges"
+                                                    % (comparisons, exchanges)]
+                                                   for name, array, comparisons, exchanges
+                                                   in want])
+                        self.assertEqual(back, [name for name, _, _, _ in reversed(want)])
+
+    def test_the_final_counts_of_a_thousand_elements(self):
+        inputs = [[rng.randint(-10**6, 10**6) for _ in range(1000)], [5] * 1000,
+                  list(range(1000)), [rng.randint(0, 3) for _ in range(1000)]]
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for elements in inputs:
+                    stdin = ("1000 " + " ".join(map(str, elements))).encode()
+                    with self.subTest(program=program, first=elements[:3]):
+                        _, page = write_page(program, stdin, directory)
+                        _, totals = TRANSCRIPTIONS[program](elements, record=False)
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            browser.key("End", "End", 35)
+                            got = browser.until("document.getElementById('counts').textContent",
+                                                "%d comparisons, %d exchanges" % totals)
+                        finally:
+                            browser.close()
+                        self.assertEqual(got, "%d comparisons, %d exchanges" % totals)
+
+    def test_an_inner_step_by_its_address(self):
+        # The code line, the sentence and the facts of one inner step of each program, opened by
+        # #step=K.J, and the step's call by #step=K.
+        cases = [
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.5", "    if (arr[j] <= pivot)",
+             "arr[3] = -7 <= pivot 0: i = 1, exchange arr[1] and arr[3] next",
+             "range arr[0..6] \u00b7 pivot = 0, i = 1, j = 3"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.3", "    if (arr[j] <= pivot)",
+             "arr[1] = 5 > pivot 0: i stays 0",
+             "range arr[0..6] \u00b7 pivot = 0, i = 0, j = 1"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.2",
+             "      { i = i + 1; exchange(arr[i], arr[j]); }",
+             "exchange arr[0] with itself (i = j = 0): 0 stays",
+             "range arr[0..6] \u00b7 pivot = 0, i = 0, j = 0"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "1", "    p = partition(arr, low, high);",
+             "partition(arr, 0, 7) put the pivot 100 in slot 7: 7 elements <= it on its left, "
+             "0 greater on its right", "range arr[0..7] \u00b7 p = 7"),
+            ("heapsorter", b"3 5 1 4", "2.2",
+             "  if (right <= m && arr[right] < arr[smallest])\n    smallest = right;",
+             "node 1: right child arr[3] = 4 >= arr[2] = 1: smallest stays 2",
+             "building a min-heap in arr[1..3] \u00b7 the subtrees of nodes 2..3 are min-heaps "
+             "\u00b7 the sift's path 1"),
+            ("heapsorter", b"3 5 1 4", "2.3", "    exchange(arr[k], arr[smallest]);",
+             "exchange arr[1] = 5 and arr[2] = 1: the descent goes on at node 2",
+             "building a min-heap in arr[1..3] \u00b7 the subtrees of nodes 2..3 are min-heaps "
+             "\u00b7 the sift's path 1 \u2192 2"),
+            ("heapsorter", b"3 5 1 4", "3", "  build_heap(arr, n);",
+             "build_heap(arr, 3) returns: arr[1..3] is a min-heap",
+             "min-heap arr[1..3], m = 3"),
+            ("heapsorter", b"3 5 1 4", "0", None, "The input, before the first call.",
+             "building a min-heap in arr[1..3] \u00b7 not yet a heap \u00b7 the input, before "
+             "the first call"),
+        ]
+        state = ("[document.body.dataset.step, (document.querySelector('[aria-current=step]') "
+                 "|| {}).textContent || null, document.getElementById('sentence').textContent, "
+                 "document.getElementById('facts').textContent, "
+                 "document.getElementById('sentence').getAttribute('aria-live')]")
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin, name, line, sentence, facts in cases:
+                with self.subTest(program=program, step=name):
+                    _, page = write_page(program, stdin, directory)
+                    browser = Browser("file://" + os.path.abspath(page) + "#step=" + name)
+                    try:
+                        got = browser.value(state)
+                    finally:
+                        browser.close()
+                    self.assertEqual(got, [name, line, sentence, facts, "polite"])
+
+    def test_an_exchange_of_equal_values_is_marked(self):
+        # swap_root(arr, 5) exchanges two 4s: the array does not change, yet both nodes are
+        # ringed in the exchange's colour, and the inner step names them.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"12 4 2 4 4 1 2 4 3 3 1 4 2", directory)
+            for name, want in (("22", ["1", "5"]), ("22.1", ["1", "5"])):
+                with self.subTest(step=name):
+                    browser = Browser("file://" + os.path.abspath(page) + "#step=" + name)
+                    try:
+                        ringed = browser.value(
+                            "Array.from(document.querySelectorAll('#tree g')).filter((g) => "
+                            "['stroke', 'fill'].some((a) => g.querySelector('circle')"
+                            ".getAttribute(a) === COLOURS.changed)).map((g) => g.dataset.node)")
+                    finally:
+                        browser.close()
+                    self.assertEqual(ringed, want)
+
+    def test_a_replay_that_misses_the_trace_says_so(self):
+        # The page's numbers altered so that call 2 no longer ends where its replay does: the page
+        # says so at that call and shows no inner steps of it; the call before still has its own.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"8 0 5 3 -7 9 3 0 100", directory)
+            with open(page, encoding="utf-8") as written:
+                text = written.read()
+            data = re.search(r'id="trace-data">\n(.*?)</script>', text, re.S)
+            numbers = data.group(1).split()
+            # base, n, 8 elements, then call 1: its 4 numbers and its changes up to the 0 ending
+            # them; call 2's first change's value is the one altered.
+            at = 2 + 8
+            at += 4
+            while numbers[at] != "0":
+                at += 2
+            at += 1 + 4 + 1
+            numbers[at] = str(int(numbers[at]) + 1)
+            with open(page, "w", encoding="utf-8") as altered:
+                altered.write(text[:data.start(1)] + " ".join(numbers) + "\n" +
+                              text[data.end(1):])
+            browser = Browser("file://" + os.path.abspath(page) + "#step=2.1")
+            try:
+                got = browser.value("[document.body.dataset.step, "
+                                    "document.getElementById('sentence').textContent]")
+                browser.value("location.hash = '#step=1.1'")
+                first = browser.until("document.body.dataset.step", "1.1")
+            finally:
+                browser.close()
+            self.assertEqual(got, ["2", "The replay of call 2 does not end in the traced "
+                                        "array: its inner steps cannot be shown."])
+            self.assertEqual(first, "1.1")
 
 
 # Timed, so CTest runs it on its own (trace_page_large), not beside the other tests.
