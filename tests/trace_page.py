@@ -610,6 +610,188 @@ class InnerSteps(unittest.TestCase):
             self.assertEqual(first, "1.1")
 
 
+# The page's colours that must stand out from the backgrounds they are drawn on: text at 4.5:1,
+# marks and frames at 3:1 (the WCAG's AA levels).
+TEXT_PAIRS = [("ink", "paper"), ("muted", "paper"), ("ink", "panel"), ("muted", "panel"),
+              ("changed", "paper"), ("ink", "frame"), ("white", "bar"), ("white", "changed"),
+              ("muted", "white"), ("ink", "current-line")]
+MARK_PAIRS = [(mark, background) for mark in ("bar", "changed", "done", "pivot", "path",
+                                              "compare", "frame-line", "edge", "muted")
+              for background in ("paper", "frame")]
+WIDE = b"16 2147483647 -2147483648 0 2147483647 -2147483648 1000000000 5 -5 0 0 7 2147483647 " \
+       b"-2147483648 0 12 3"
+
+
+def luminance(colour):
+    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    linear = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(a, b):
+    light, dark = sorted((luminance(a), luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+# The boxes of the page's parts, in CSS pixels of the viewport, and the page's scrolling extent.
+BOXES = """(() => {
+  const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                        return [r.left, r.top, r.right, r.bottom]; };
+  return {title: box('program'), controls: box('controls'), tree: box('tree'), bars: box('bars'),
+          legend: box('legend'), width: innerWidth, height: innerHeight,
+          scrollWidth: document.documentElement.scrollWidth};
+})()"""
+
+# The boxes of the value labels that show, as [left, right] of their text, and of their slot.
+LABELS = """(() => {
+  const spans = [];
+  for (const item of document.querySelectorAll('#slots li')) {
+    const range = document.createRange();
+    range.selectNodeContents(item);
+    const text = range.getBoundingClientRect();
+    const slot = item.getBoundingClientRect();
+    spans.push([text.left, text.right, slot.left, slot.right, item.textContent,
+                item.title]);
+  }
+  const nodes = [];
+  for (const g of document.querySelectorAll('#tree g')) {
+    const label = g.querySelector('text');
+    const circle = g.querySelector('circle').getBBox();
+    if (label) {
+      const b = label.getBBox();
+      nodes.push([b.x, b.x + b.width, circle.x, circle.x + circle.width]);
+    }
+  }
+  return [spans, nodes];
+})()"""
+
+
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+class PageLayout(unittest.TestCase):
+    """Where the page's parts fall, by their element boxes, in windows of a laptop and a phone;
+    the contrast of its colours; the address after play."""
+
+    def open(self, page, step, width, height):
+        browser = Browser(page_url(page, 0))
+        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        # Opened afresh at that size, as a reader would open it.
+        browser.value("location.hash = '#step=%s'; location.reload()" % step)
+        browser.wait_for("Page.loadEventFired")
+        return browser
+
+    def test_a_heap_of_127_fits_a_laptop_and_nothing_scrolls_sideways_on_a_phone(self):
+        elements = [rng.randint(-999, 999) for _ in range(127)]
+        stdin = ("127 " + " ".join(map(str, elements))).encode()
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", stdin, directory)
+            for width, height in ((1280, 800), (390, 844)):
+                for step in ("0", "64", "100.2"):
+                    with self.subTest(width=width, step=step):
+                        browser = self.open(page, step, width, height)
+                        try:
+                            boxes = browser.value(BOXES)
+                        finally:
+                            browser.close()
+                        self.assertLessEqual(boxes["scrollWidth"], width)
+                        if width == 1280:
+                            for part in ("title", "controls", "tree", "bars", "legend"):
+                                left, top, right, bottom = boxes[part]
+                                self.assertTrue(0 <= left and right <= width and 0 <= top and
+                                                bottom <= height, (part, boxes[part]))
+
+    def test_the_picture_holds_still(self):
+        # The tree of 200 elements appears once the heap has 127 nodes: the bars stay put.
+        for program, n, steps in (("heapsorter", 200, ("0", "150", "300.1", "397")),
+                                  ("quicksorter", 60, ("0", "5", "5.3", "40"))):
+            elements = [rng.randint(-999, 999) for _ in range(n)]
+            stdin = ("%d %s" % (n, " ".join(map(str, elements)))).encode()
+            with self.subTest(program=program), tempfile.TemporaryDirectory() as directory:
+                _, page = write_page(program, stdin, directory)
+                browser = self.open(page, 0, 1280, 800)
+                try:
+                    tops = []
+                    for step in steps:
+                        browser.value("location.hash = '#step=%s'" % step)
+                        browser.until("document.body.dataset.step", step)
+                        tops.append(browser.value(
+                            "document.getElementById('bars').getBoundingClientRect().top"))
+                finally:
+                    browser.close()
+                self.assertEqual(len(set(tops)), 1, tops)
+
+    def test_wide_values_never_run_together(self):
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", WIDE, directory)
+            for width, height in ((1280, 800), (1920, 1080)):
+                with self.subTest(width=width):
+                    browser = self.open(page, 3, width, height)
+                    try:
+                        spans, nodes = browser.value(LABELS)
+                    finally:
+                        browser.close()
+                    self.assertEqual(len(spans), 16)
+                    for left, right, slot_left, slot_right, text, title in spans:
+                        self.assertTrue(slot_left <= left and right <= slot_right,
+                                        (text, left, right, slot_left, slot_right))
+                        value = title.split(" = ")[1]
+                        self.assertTrue(text == value or
+                                        text.endswith("\u2026") and value.startswith(text[:-1]),
+                                        (text, title))
+                    self.assertGreater(len(nodes), 0)
+                    for left, right, circle_left, circle_right in nodes:
+                        self.assertTrue(circle_left <= left and right <= circle_right,
+                                        (left, right, circle_left, circle_right))
+
+    def test_contrast_of_the_page_colours(self):
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"3 5 1 4", directory)
+            browser = Browser(page_url(page, 0))
+            try:
+                names = {name for pair in TEXT_PAIRS + MARK_PAIRS for name in pair} - {"white"}
+                colours = browser.value(
+                    "Object.fromEntries(%s.map((name) => [name, getComputedStyle("
+                    "document.documentElement).getPropertyValue('--' + name).trim()]))"
+                    % json.dumps(sorted(names)))
+            finally:
+                browser.close()
+        colours["white"] = "#ffffff"
+        for pairs, least in ((TEXT_PAIRS, 4.5), (MARK_PAIRS, 3)):
+            for front, back in pairs:
+                with self.subTest(front=front, back=back):
+                    self.assertRegex(colours[front], "^#[0-9a-f]{6}$")
+                    self.assertGreaterEqual(contrast(colours[front], colours[back]), least)
+
+    def test_the_address_after_play_opens_the_step_shown(self):
+        elements = [rng.randint(-999, 999) for _ in range(400)]
+        stdin = ("400 " + " ".join(map(str, elements))).encode()
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for inner in (False, True):
+                    with self.subTest(program=program, inner=inner):
+                        _, page = write_page(program, stdin, directory)
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            if inner:
+                                browser.key("i", "KeyI", 73)
+                            # Fast enough to pass many steps, not so fast as to reach the end.
+                            browser.value("document.getElementById('speed').value = '%d'"
+                                          % (1000 if inner else 100))
+                            browser.key(" ", "Space", 32)
+                            time.sleep(1.5)
+                            during = browser.value("[location.hash, document.body.dataset.step]")
+                            browser.key(" ", "Space", 32)
+                            after = browser.until("location.hash.slice(6) === "
+                                                  "document.body.dataset.step", True)
+                            step = browser.value("document.body.dataset.step")
+                        finally:
+                            browser.close()
+                        self.assertTrue(after, step)
+                        # The address follows during play too, a few times a second.
+                        self.assertNotEqual(during[0], "#step=0")
+                        self.assertNotEqual(step, "0")
+
+
 # Timed, so CTest runs it on its own (trace_page_large), not beside the other tests.
 @unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
 @unittest.skipIf(EMULATOR, "an emulated program takes long to write 10^5 elements' page")

@@ -155,6 +155,12 @@ const sizes = {room: 0, bars: 0, tree: 0, height: 0, row: 46, valueFont: 12};
 // Sizes the picture to the window: the tree's height reserved for the whole run, the bars taking
 // what is left above the legend, a slot at most WIDEST_SLOT wide, centred.
 function layOut() {
+  // The caption keeps the height of its longest text, so that the picture below stays put.
+  const captionBox = document.getElementById("caption");
+  captionBox.style.height = "";
+  captionBox.textContent = n === 0 ? ILLEGAL :
+      "partition(arr, " + n + ", " + n + ") -> " + n + ": " + joined(trace.input);
+  captionBox.style.height = captionBox.offsetHeight + "px";
   sizes.room = document.getElementById("picture").clientWidth;
   sizes.bars = n === 0 ? sizes.room : Math.min(sizes.room, n * WIDEST_SLOT);
   const levels = treeLevels();
@@ -163,9 +169,9 @@ function layOut() {
   const top = document.getElementById("picture").getBoundingClientRect().top + window.scrollY;
   const legend = document.getElementById("legend").offsetHeight + 16;
   const room = window.innerHeight - top - legend - labels - 20;
-  sizes.row = levels === 0 ? 0 : Math.max(26, Math.min(46, Math.floor((room - 160) / levels)));
+  sizes.row = levels === 0 ? 0 : Math.max(26, Math.min(46, Math.floor((room - 140) / levels)));
   const treeHeight = levels === 0 ? 0 : levels * sizes.row + 8;
-  sizes.height = Math.max(160, Math.min(300, room - treeHeight));
+  sizes.height = Math.max(120, Math.min(300, room - treeHeight));
   tree.style.height = treeHeight + "px";
   canvas.style.height = sizes.height + "px";
   canvas.style.width = sizes.bars + "px";
@@ -177,12 +183,6 @@ function layOut() {
   }
   sizes.valueFont = (sizes.bars / Math.max(1, n) - 4) / widest >= 12 * 0.62 ? 12 : 10;
   slotList.style.fontSize = sizes.valueFont + "px";
-  // The caption keeps the height of its longest text, so that the picture below stays put.
-  const captionBox = document.getElementById("caption");
-  captionBox.style.height = "";
-  captionBox.textContent = n === 0 ? ILLEGAL :
-      "partition(arr, " + n + ", " + n + ") -> " + n + ": " + joined(trace.input);
-  captionBox.style.height = captionBox.offsetHeight + "px";
 }
 
 // The position after moving `by` positions from (k, j): calls in call mode, inner steps (a call
@@ -505,12 +505,13 @@ document.getElementById("side").hidden = n === 0;
 document.body.dataset.mode = "calls";
 document.body.dataset.step = "0";
 writeCode();
-layOut();
 // The steps up to the one asked for, and as many more as a short first slice reads: all of them,
 // unless the trace is long.
 const firstSlice = performance.now() + READING_SLICE_MS;
 readSteps(() => trace.steps >= addressed()[0] && performance.now() > firstSlice);
 describeTrace();
+// Laid out once the texts above the picture are written, so that its room is known.
+layOut();
 showAddressed();
 describeTrace();
 document.body.dataset.readyMs = String(Math.round(performance.now()));

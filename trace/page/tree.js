@@ -97,11 +97,13 @@ function drawTree(mark) {
       label.setAttribute("font-family", "ui-monospace, DejaVu Sans Mono, monospace");
       label.textContent = fitted(value, 2 * radius - 3, font);
       group.appendChild(label);
-      // The node's slot number, above it to the left.
+      // The node's slot number, above it to the left, or to the right where the left has no
+      // room.
       const number = document.createElementNS(SVG, "text");
-      number.setAttribute("x", cx - radius - 1);
+      const left = cx - radius - 1 - 6 * String(node).length >= 0;
+      number.setAttribute("x", left ? cx - radius - 1 : cx + radius + 1);
       number.setAttribute("y", cy - radius + 3);
-      number.setAttribute("text-anchor", "end");
+      number.setAttribute("text-anchor", left ? "end" : "start");
       number.setAttribute("fill", COLOURS.muted);
       number.setAttribute("font-size", "10");
       number.setAttribute("font-family", "ui-monospace, DejaVu Sans Mono, monospace");
