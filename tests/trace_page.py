@@ -743,6 +743,30 @@ class PageLayout(unittest.TestCase):
                         self.assertTrue(circle_left <= left and right <= circle_right,
                                         (left, right, circle_left, circle_right))
 
+    def test_a_node_and_its_bar_light_together(self):
+        # Focus on node 5 lights its value under the bars; the pointer over bar 3 rings node 3.
+        lit = ("[Array.from(document.querySelectorAll('#slots li.lit'), (li) => li.dataset.slot),"
+               " Array.from(document.querySelectorAll('#tree g')).filter((g) => "
+               "g.querySelector('circle').getAttribute('stroke') === COLOURS.ink)"
+               ".map((g) => g.dataset.node)]")
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22", directory)
+            browser = self.open(page, 11, 1280, 800)
+            try:
+                browser.value("document.querySelector('#tree g[data-node=\"5\"]').focus()")
+                focused = browser.value(lit)
+                browser.value("document.activeElement.blur()")
+                box = browser.value("(() => { const r = document.getElementById('bars')"
+                                    ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                                    " r.height]; })()")
+                browser.call("Input.dispatchMouseEvent", type="mouseMoved",
+                             x=box[0] + box[2] * 2.5 / 12, y=box[1] + box[3] / 2)
+                pointed = browser.until(lit, [["3"], ["3"]])
+            finally:
+                browser.close()
+            self.assertEqual(focused, [["5"], ["5"]])
+            self.assertEqual(pointed, [["3"], ["3"]])
+
     def test_contrast_of_the_page_colours(self):
         with tempfile.TemporaryDirectory() as directory:
             _, page = write_page("heapsorter", b"3 5 1 4", directory)

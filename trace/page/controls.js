@@ -449,7 +449,9 @@ function light(s) {
     return;
   }
   lit = s;
-  draw(shownMark);
+  lightTree();
+  drawBars(shownMark);
+  writeSlots(shownMark);
 }
 const picture = document.getElementById("picture");
 picture.addEventListener("pointermove", (event) => {

@@ -1,3 +1,16 @@
+// Rings a node's circle in its mark's colour, or in ink while it is the lit slot.
+function ringNode(circle, node) {
+  circle.setAttribute("stroke", node === lit ? COLOURS.ink : circle.dataset.ring);
+  circle.setAttribute("stroke-width", node === lit ? "3" : circle.dataset.width);
+}
+
+// Moves the light among the tree's nodes drawn, keeping them (and the focus on one).
+function lightTree() {
+  for (const group of tree.querySelectorAll("g")) {
+    ringNode(group.querySelector("circle"), Number(group.dataset.node));
+  }
+}
+
 // The tree's levels: the levels of arr[1..n], at most those of TREE_NODES nodes. Its height is
 // kept for the whole run, so that the bars below it never move.
 function treeLevels() {
@@ -78,11 +91,11 @@ function drawTree(mark) {
     const hollow = tail && !mark.changed[node - 1];
     circle.setAttribute("fill", mark.changed[node - 1] ? COLOURS.changed :
                                 hollow ? "white" : COLOURS.bar);
-    const ring = node === lit ? COLOURS.ink : compared.has(node) ? COLOURS.compare :
-                 same.has(node) ? COLOURS.changed : onPath.has(node) ? COLOURS.path :
-                 hollow ? COLOURS.done : "white";
-    circle.setAttribute("stroke", ring);
-    circle.setAttribute("stroke-width", ring === "white" ? 1 : hollow && ring === COLOURS.done ? 2 : 3);
+    const ring = compared.has(node) ? COLOURS.compare : same.has(node) ? COLOURS.changed :
+                 onPath.has(node) ? COLOURS.path : hollow ? COLOURS.done : "white";
+    circle.dataset.ring = ring;
+    circle.dataset.width = ring === "white" ? "1" : hollow && ring === COLOURS.done ? "2" : "3";
+    ringNode(circle, node);
     group.appendChild(circle);
     const title = document.createElementNS(SVG, "title");
     title.textContent = "arr[" + node + "] = " + value;
