@@ -23,7 +23,7 @@ function describe(mark, k, j) {
       } else {
         parts.push("not yet a heap");
       }
-    } else if (call === SWAP_ROOT && j === 0) {
+    } else if (call === SWAP_ROOT) {
       parts.push("arr[1.." + mark.m + "]: a min-heap but for its new root, <b>m = " + mark.m +
                  "</b>");
     } else if (j > 0 && call === SIFT_DOWN) {

@@ -70,7 +70,10 @@ function drawTree(mark) {
   }
   const deepest = 2 ** (levels - 1);
   const radius = Math.max(4, Math.min(rowHeight / 2 - 4, 17, width / deepest / 2 - 2));
-  const showValues = radius >= 9;
+  // Values while a node holds a few characters; slot numbers while the gap between the deepest
+  // nodes holds three digits.
+  const showValues = radius >= 11;
+  const showNumbers = showValues && width / deepest >= 2 * radius + 22;
   const font = radius >= 13 ? 12 : 10;
   for (let node = 1; node <= nodes; ++node) {
     const [cx, cy] = place(node);
@@ -110,6 +113,8 @@ function drawTree(mark) {
       label.setAttribute("font-family", "ui-monospace, DejaVu Sans Mono, monospace");
       label.textContent = fitted(value, 2 * radius - 3, font);
       group.appendChild(label);
+    }
+    if (showNumbers) {
       // The node's slot number, above it to the left, or to the right where the left has no
       // room.
       const number = document.createElementNS(SVG, "text");
