@@ -442,7 +442,8 @@ INNER_INPUTS = [
 # buttons, and returns what each showed: its name, the array of its arr[k] = v items, its counts.
 WALK = """(() => {
   const read = () => [document.body.dataset.step,
-      Array.from(document.querySelectorAll('#array li'), (li) => Number(li.textContent.split(' = ')[1])),
+      Array.from(document.querySelectorAll('#array li'),
+                 (li) => Number(li.textContent.split(' = ')[1])),
       document.getElementById('counts').textContent];
   const walk = (button) => {
     const seen = [read()];

@@ -164,7 +164,8 @@ function layOut() {
   sizes.room = document.getElementById("picture").clientWidth;
   sizes.bars = n === 0 ? sizes.room : Math.min(sizes.room, n * WIDEST_SLOT);
   const levels = treeLevels();
-  sizes.tree = Math.min(sizes.room, Math.max(sizes.bars, 2 ** Math.max(0, levels - 1) * LEAF_WIDTH));
+  const leaves = 2 ** Math.max(0, levels - 1);
+  sizes.tree = Math.min(sizes.room, Math.max(sizes.bars, leaves * LEAF_WIDTH));
   const labels = n > 0 && sizes.bars / n >= LABEL_WIDTH ? 40 : 0;
   const top = document.getElementById("picture").getBoundingClientRect().top + window.scrollY;
   const legend = document.getElementById("legend").offsetHeight + 16;
