@@ -6,6 +6,9 @@ const arrayList = document.getElementById("array");
 const SVG = "http://www.w3.org/2000/svg";
 // The strip under the bars: the pivot's and the sift's marks, then the names i, j and k.
 const UNDER_BARS = 30;
+// Below this width in CSS pixels a slot gets neither value nor number under its bar: two digits
+// and an ellipsis at 10 pixels a character, so that a phone still shows a dozen slots' numbers.
+const SLOT_ROOM = 22;
 // The slot under the pointer or with the focus, lit in the bars, the tree and the values; -1 none.
 let lit = -1;
 
@@ -142,7 +145,7 @@ function fitted(value, room, font) {
 // data-value), and the whole array as arr[k] = v items for assistive technology.
 function writeSlots(mark) {
   writeArray();
-  const fit = n > 0 && sizes.bars / n >= LABEL_WIDTH;
+  const fit = n > 0 && sizes.bars / n >= SLOT_ROOM;
   if (!fit) {
     slotList.replaceChildren();
     indexList.replaceChildren();

@@ -166,7 +166,7 @@ function layOut() {
   const levels = treeLevels();
   const leaves = 2 ** Math.max(0, levels - 1);
   sizes.tree = Math.min(sizes.room, Math.max(sizes.bars, leaves * LEAF_WIDTH));
-  const labels = n > 0 && sizes.bars / n >= LABEL_WIDTH ? 40 : 0;
+  const labels = n > 0 && sizes.bars / n >= SLOT_ROOM ? 40 : 0;
   const top = document.getElementById("picture").getBoundingClientRect().top + window.scrollY;
   const legend = document.getElementById("legend").offsetHeight + 16;
   const room = window.innerHeight - top - legend - labels - 20;
