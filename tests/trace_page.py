@@ -578,6 +578,28 @@ class InnerSteps(unittest.TestCase):
                         browser.close()
                     self.assertEqual(ringed, want)
 
+    def test_the_waiting_ranges_and_a_jump_to_one(self):
+        # After partition(arr, 0, 6) -> 2 the ranges 0..1 and 3..6 wait, the left one first; a
+        # click on 3..6 opens partition(arr, 3, 6), after which only 5..6 waits. Inside call 2
+        # its own range no longer waits.
+        ranges = ("Array.from(document.querySelectorAll('#waiting-list li'),"
+                  " (li) => li.textContent)")
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"8 0 5 3 -7 9 3 0 100", directory)
+            browser = Browser(page_url(page, 2))
+            try:
+                after = browser.value(ranges)
+                browser.value("document.querySelectorAll('#waiting-list button')[1].click()")
+                jumped = browser.until("document.body.dataset.step", "4")
+                later = browser.value(ranges)
+                browser.value("location.hash = '#step=2.1'")
+                browser.until("document.body.dataset.step", "2.1")
+                inside = browser.value(ranges)
+            finally:
+                browser.close()
+        self.assertEqual((after, jumped, later, inside),
+                         (["arr[0..1]", "arr[3..6]"], "4", ["arr[5..6]"], ["none"]))
+
     def test_a_replay_that_misses_the_trace_says_so(self):
         # The page's numbers altered so that call 2 no longer ends where its replay does: the page
         # says so at that call and shows no inner steps of it; the call before still has its own.
