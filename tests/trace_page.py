@@ -4,6 +4,7 @@ and headless Chromium opens the pages they wrote: at #step=K the page's caption 
 10^5 elements shows its first step within the budget. Without chromium (on PATH, or named by
 SORTERS_CHROMIUM) the browser tests skip."""
 
+import base64
 import fcntl
 import html
 import json
@@ -789,6 +790,46 @@ class PageLayout(unittest.TestCase):
                 browser.close()
             self.assertEqual(focused, [["5"], ["5"]])
             self.assertEqual(pointed, [["3"], ["3"]])
+
+    def test_changed_slots_holding_0_stay_visible_in_the_bars(self):
+        # The exchange of arr[0] = 0 with itself changes slot 0, whose bar has no height: the bars
+        # alone (not the legend's swatch) must still show the changed colour.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"3 0 0 0", directory)
+            browser = self.open(page, "1.2", 1280, 800)
+            try:
+                box = browser.value("(() => { const r = document.getElementById('bars')"
+                                    ".getBoundingClientRect(); return {x: r.left, y: r.top, "
+                                    "width: r.width, height: r.height, scale: 1}; })()")
+                shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+            finally:
+                browser.close()
+            self.assertIn(CHANGED, pixels(base64.b64decode(shot["data"])))
+
+    def test_the_last_step_marks_every_slot_final(self):
+        # No bar in the colour of an element still to be placed, and no node of the tree either:
+        # each is greyed, or in the colour of the slots the step changed.
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin in (("quicksorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22"),
+                                   ("heapsorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22")):
+                with self.subTest(program=program):
+                    lines, _ = trace_lines(program, stdin)
+                    _, page = write_page(program, stdin, directory)
+                    browser = self.open(page, len(lines), 1280, 800)
+                    try:
+                        box = browser.value("(() => { const r = document.getElementById('bars')"
+                                            ".getBoundingClientRect(); return {x: r.left, "
+                                            "y: r.top, width: r.width, height: r.height, "
+                                            "scale: 1}; })()")
+                        shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+                        nodes = browser.value(
+                            "Array.from(document.querySelectorAll('#tree circle'),"
+                            " (c) => c.getAttribute('fill'))")
+                    finally:
+                        browser.close()
+                    self.assertNotIn(BAR, pixels(base64.b64decode(shot["data"])))
+                    self.assertLessEqual(set(nodes), {"white", "#%02x%02x%02x" % CHANGED})
+                    self.assertEqual(len(nodes), 12 if program == "heapsorter" else 0)
 
     def test_contrast_of_the_page_colours(self):
         with tempfile.TemporaryDirectory() as directory:
