@@ -792,15 +792,16 @@ class PageLayout(unittest.TestCase):
             self.assertEqual(pointed, [["3"], ["3"]])
 
     def test_changed_slots_holding_0_stay_visible_in_the_bars(self):
-        # The exchange of arr[0] = 0 with itself changes slot 0, whose bar has no height: the bars
+        # The pivot's exchange moves 0 into arr[1], whose bar has no height: the bar of that slot
         # alone (not the legend's swatch) must still show the changed colour.
         with tempfile.TemporaryDirectory() as directory:
-            _, page = write_page("quicksorter", b"3 0 0 0", directory)
+            _, page = write_page("quicksorter", b"2 0 -1", directory)
             browser = self.open(page, "1.2", 1280, 800)
             try:
                 box = browser.value("(() => { const r = document.getElementById('bars')"
-                                    ".getBoundingClientRect(); return {x: r.left, y: r.top, "
-                                    "width: r.width, height: r.height, scale: 1}; })()")
+                                    ".getBoundingClientRect(); return {x: r.left + r.width / 2,"
+                                    " y: r.top, width: r.width / 2, height: r.height, "
+                                    "scale: 1}; })()")
                 shot = browser.call("Page.captureScreenshot", format="png", clip=box)
             finally:
                 browser.close()

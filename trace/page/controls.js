@@ -131,6 +131,7 @@ const position = document.getElementById("position");
 const playButton = document.getElementById("play");
 const speed = document.getElementById("speed");
 const innerSwitch = document.getElementById("inner");
+const sentenceBox = document.getElementById("sentence");
 const PLAY_ICON = playButton.innerHTML;
 const PAUSE_ICON = PLAY_ICON.replace(/d="[^"]*"/, 'd="M3 2h4v12H3zM9 2h4v12H9z"');
 // How often the address follows the step during play: the browser throttles replaceState.
@@ -277,7 +278,7 @@ function show(k, j = 0, fromAddress = false, during = false) {
                                counted.exchanges[call];
   document.getElementById("counts").textContent =
       comparisons + " comparisons, " + exchanges + " exchanges";
-  document.getElementById("sentence").textContent = sentence(call, want);
+  sentenceBox.textContent = sentence(call, want);
   const name = want > 0 ? call + "." + want : String(call);
   slider.value = String(call);
   position.textContent = "step " + name + " of " + trace.steps + (trace.whole ? "" : "\u2026");
@@ -330,6 +331,7 @@ function pause() {
   }
   playButton.innerHTML = PLAY_ICON;
   playButton.setAttribute("aria-label", "Play");
+  sentenceBox.setAttribute("aria-live", "polite");
 }
 
 // The position shown.
@@ -374,6 +376,8 @@ function play() {
   playback.frame = requestAnimationFrame(playFrame);
   playButton.innerHTML = PAUSE_ICON;
   playButton.setAttribute("aria-label", "Pause");
+  // A screen reader is not made to read out every step that play passes.
+  sentenceBox.setAttribute("aria-live", "off");
 }
 
 function toggle() {
@@ -436,6 +440,7 @@ document.addEventListener("keydown", (event) => {
     End: () => { pause(); show(Infinity, mode.inner ? Infinity : 0); },
     " ": toggle,
     i: () => { pause(); switchInner(!mode.inner); },
+    I: () => { pause(); switchInner(!mode.inner); },
   };
   const action = keys[event.key];
   if (action) {

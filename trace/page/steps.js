@@ -136,9 +136,12 @@ function marks(k, j) {
                 pivot: -1, i: null, j: null, node: -1, m: n, done: null, last: isLast(k)};
   if (j > 0) {
     const s = inner.steps[j - 1];
-    if (s.kind === EXCHANGE) {
+    if (s.kind === EXCHANGE && s.vx !== s.vy) {
       changed[at(s.x)] = 1;
       changed[at(s.y)] = 1;
+    } else if (s.kind === EXCHANGE) {
+      // An exchange of equal values (or of a slot with itself) changes nothing, yet it was made.
+      mark.same = s.x === s.y ? [s.x] : [s.x, s.y];
     } else {
       mark.compared = [s.x, s.y];
     }
