@@ -4,6 +4,7 @@ and headless Chromium opens the pages they wrote: at #step=K the page's caption 
 10^5 elements shows its first step within the budget. Without chromium (on PATH, or named by
 SORTERS_CHROMIUM) the browser tests skip."""
 
+import base64
 import fcntl
 import html
 import json
@@ -24,6 +25,7 @@ from concurrent.futures import ThreadPoolExecutor
 from sorter_runs import (EMULATOR, PROGRAMS, WINDOWS, LENGTH_PROMPT, expected, limit, native, path,
                          run, run_with_open_input)
 from trace import TRACES
+from inner_steps import heap_positions, quick_positions
 
 CHROMIUM = os.environ.get("SORTERS_CHROMIUM") or next(
     (found for found in map(shutil.which, ("chromium", "chromium-browser", "google-chrome"))
@@ -31,7 +33,7 @@ CHROMIUM = os.environ.get("SORTERS_CHROMIUM") or next(
 # How long a page of 10^5 elements may take from the start of its loading to its first picture.
 FIRST_PICTURE_MS = 2000
 # The page's colours, as its style sheet names them.
-CHANGED = (0xF0, 0x8C, 0x00)
+CHANGED = (0xB8, 0x54, 0x00)
 BAR = (0x4A, 0x78, 0xB5)
 FRAME = (0xE3, 0xEC, 0xFA)
 PATH = (0x70, 0x48, 0xE8)
@@ -160,11 +162,10 @@ def page_url(page, step):
 
 
 def shown(dom):
-    """What the dumped page shows: its caption, its slots' values by slot, its position text and
-    the milliseconds it took to its first picture."""
-    caption = re.search(r'<p class="text" id="caption">(.*?)</p>', dom, re.S).group(1)
-    slots = [int(value) for value in re.findall(r'<li data-slot="-?\d+" data-value="(-?\d+)"',
-                                                dom)]
+    """What the dumped page shows: its caption, its slots' values by slot (from the arr[k] = v
+    items), its position text and the milliseconds it took to its first picture."""
+    caption = re.search(r'<p class="text" id="caption"[^>]*>(.*?)</p>', dom, re.S).group(1)
+    slots = [int(value) for value in re.findall(r'<li>arr\[-?\d+\] = (-?\d+)</li>', dom)]
     position = re.search(r'<span id="position">(.*?)</span>', dom).group(1)
     ready = int(re.search(r'data-ready-ms="(\d+)"', dom).group(1))
     return html.unescape(caption), slots, position, ready
@@ -520,6 +521,467 @@ class InTheBrowser(unittest.TestCase):
                     self.assertGreater(len(colours), 20)
                     for colour in (CHANGED, BAR, marked):
                         self.assertIn(colour, colours)
+
+
+TRANSCRIPTIONS = {"heapsorter": heap_positions, "quicksorter": quick_positions}
+
+# Inputs of the inner steps: the README's examples, ties, all equal, one to three elements, the
+# extremes of int, and random ones of up to 30 elements.
+INNER_INPUTS = [
+    b"3 5 1 4",
+    b"8 0 5 3 -7 9 3 0 100",
+    b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22",
+    b"12 4 2 4 4 1 2 4 3 3 1 4 2",
+    b"6 7 7 7 7 7 7",
+    b"1 42",
+    b"2 1 2",
+    b"2 2 1",
+    b"3 2 2 2",
+    b"3 -1 3 0",
+    b"5 2147483647 -2147483648 0 2147483647 -2147483648",
+] + [("%d %s" % (n, " ".join(str(rng.randint(-9, 9)) for _ in range(n)))).encode()
+     for n in (9, 16, 30)]
+
+# Walks the page from its position through every position forward and back again with the
+# buttons, and returns what each showed: its name, the array of its arr[k] = v items, its counts.
+WALK = """(() => {
+  const read = () => [document.body.dataset.step,
+      Array.from(document.querySelectorAll('#array li'),
+                 (li) => Number(li.textContent.split(' = ')[1])),
+      document.getElementById('counts').textContent];
+  const walk = (button) => {
+    const seen = [read()];
+    for (let guard = 0; guard < 200000; ++guard) {
+      document.getElementById(button).click();
+      const now = read();
+      if (now[0] === seen[seen.length - 1][0]) {
+        return seen;
+      }
+      seen.push(now);
+    }
+    return seen;
+  };
+  const forward = walk('forward');
+  const back = walk('back').map((seen) => seen[0]);
+  return [forward, back];
+})()"""
+
+
+def elements_of(stdin):
+    numbers = [int(word) for word in stdin.split()]
+    return numbers[1:1 + numbers[0]]
+
+
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+class InnerSteps(unittest.TestCase):
+    """The page's inner steps, in inner mode, are the literal routines' comparisons and exchanges,
+    with their counts, as an independent transcription makes them."""
+
+    def test_every_inner_step_and_its_counts(self):
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for stdin in INNER_INPUTS:
+                    with self.subTest(program=program, stdin=stdin):
+                        _, page = write_page(program, stdin, directory)
+                        want, _ = TRANSCRIPTIONS[program](elements_of(stdin))
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            browser.key("i", "KeyI", 73)
+                            self.assertEqual(browser.until("document.body.dataset.mode",
+                                                           "inner"), "inner")
+                            forward, back = browser.value(WALK)
+                        finally:
+                            browser.close()
+                        self.assertEqual(forward, [[name, array, "%d comparisons, %d exchanges"
+                                                    % (comparisons, exchanges)]
+                                                   for name, array, comparisons, exchanges
+                                                   in want])
+                        self.assertEqual(back, [name for name, _, _, _ in reversed(want)])
+
+    def test_the_final_counts_of_a_thousand_elements(self):
+        inputs = [[rng.randint(-10**6, 10**6) for _ in range(1000)], [5] * 1000,
+                  list(range(1000)), [rng.randint(0, 3) for _ in range(1000)]]
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for elements in inputs:
+                    stdin = ("1000 " + " ".join(map(str, elements))).encode()
+                    with self.subTest(program=program, first=elements[:3]):
+                        _, page = write_page(program, stdin, directory)
+                        _, totals = TRANSCRIPTIONS[program](elements, record=False)
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            browser.key("End", "End", 35)
+                            got = browser.until("document.getElementById('counts').textContent",
+                                                "%d comparisons, %d exchanges" % totals)
+                        finally:
+                            browser.close()
+                        self.assertEqual(got, "%d comparisons, %d exchanges" % totals)
+
+    def test_an_inner_step_by_its_address(self):
+        # The code line, the sentence and the facts of one inner step of each program, opened by
+        # #step=K.J, and the step's call by #step=K.
+        cases = [
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.5", "    if (arr[j] <= pivot)",
+             "arr[3] = -7 <= pivot 0: i = 1, exchange arr[1] and arr[3] next",
+             "range arr[0..6] \u00b7 pivot = 0, i = 1, j = 3"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.3", "    if (arr[j] <= pivot)",
+             "arr[1] = 5 > pivot 0: i stays 0",
+             "range arr[0..6] \u00b7 pivot = 0, i = 0, j = 1"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "2.2",
+             "      { i = i + 1; exchange(arr[i], arr[j]); }",
+             "exchange arr[0] with itself (i = j = 0): 0 stays",
+             "range arr[0..6] \u00b7 pivot = 0, i = 0, j = 0"),
+            ("quicksorter", b"8 0 5 3 -7 9 3 0 100", "1", "    p = partition(arr, low, high);",
+             "partition(arr, 0, 7) put the pivot 100 in slot 7: 7 elements <= it on its left, "
+             "0 greater on its right", "range arr[0..7] \u00b7 p = 7"),
+            ("heapsorter", b"3 5 1 4", "2.2",
+             "  if (right <= m && arr[right] < arr[smallest])\n    smallest = right;",
+             "node 1: right child arr[3] = 4 >= arr[2] = 1: smallest stays 2",
+             "building a min-heap in arr[1..3] \u00b7 the subtrees of nodes 2..3 are min-heaps "
+             "\u00b7 the sift's path 1"),
+            ("heapsorter", b"3 5 1 4", "2.3", "    exchange(arr[k], arr[smallest]);",
+             "exchange arr[1] = 5 and arr[2] = 1: the descent goes on at node 2",
+             "building a min-heap in arr[1..3] \u00b7 the subtrees of nodes 2..3 are min-heaps "
+             "\u00b7 the sift's path 1 \u2192 2"),
+            ("heapsorter", b"3 5 1 4", "3", "  build_heap(arr, n);",
+             "build_heap(arr, 3) returns: arr[1..3] is a min-heap",
+             "min-heap arr[1..3], m = 3"),
+            ("heapsorter", b"3 5 1 4", "0", None, "The input, before the first call.",
+             "building a min-heap in arr[1..3] \u00b7 not yet a heap \u00b7 the input, before "
+             "the first call"),
+        ]
+        state = ("[document.body.dataset.step, (document.querySelector('[aria-current=step]') "
+                 "|| {}).textContent || null, document.getElementById('sentence').textContent, "
+                 "document.getElementById('facts').textContent, "
+                 "document.getElementById('sentence').getAttribute('aria-live')]")
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin, name, line, sentence, facts in cases:
+                with self.subTest(program=program, step=name):
+                    _, page = write_page(program, stdin, directory)
+                    browser = Browser("file://" + os.path.abspath(page) + "#step=" + name)
+                    try:
+                        got = browser.value(state)
+                    finally:
+                        browser.close()
+                    self.assertEqual(got, [name, line, sentence, facts, "polite"])
+
+    def test_an_exchange_of_equal_values_is_marked(self):
+        # swap_root(arr, 5) exchanges two 4s: the array does not change, yet both nodes are
+        # ringed in the exchange's colour, and the inner step names them.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"12 4 2 4 4 1 2 4 3 3 1 4 2", directory)
+            for name, want in (("22", ["1", "5"]), ("22.1", ["1", "5"])):
+                with self.subTest(step=name):
+                    browser = Browser("file://" + os.path.abspath(page) + "#step=" + name)
+                    try:
+                        ringed = browser.value(
+                            "Array.from(document.querySelectorAll('#tree g')).filter((g) => "
+                            "['stroke', 'fill'].some((a) => g.querySelector('circle')"
+                            ".getAttribute(a) === COLOURS.changed)).map((g) => g.dataset.node)")
+                    finally:
+                        browser.close()
+                    self.assertEqual(ringed, want)
+
+    def test_the_waiting_ranges_and_a_jump_to_one(self):
+        # After partition(arr, 0, 6) -> 2 the ranges 0..1 and 3..6 wait, the left one first; a
+        # click on 3..6 opens partition(arr, 3, 6), after which only 5..6 waits. Inside call 2
+        # its own range no longer waits.
+        ranges = ("Array.from(document.querySelectorAll('#waiting-list li'),"
+                  " (li) => li.textContent)")
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"8 0 5 3 -7 9 3 0 100", directory)
+            browser = Browser(page_url(page, 2))
+            try:
+                after = browser.value(ranges)
+                browser.value("document.querySelectorAll('#waiting-list button')[1].click()")
+                jumped = browser.until("document.body.dataset.step", "4")
+                later = browser.value(ranges)
+                browser.value("location.hash = '#step=2.1'")
+                browser.until("document.body.dataset.step", "2.1")
+                inside = browser.value(ranges)
+            finally:
+                browser.close()
+        self.assertEqual((after, jumped, later, inside),
+                         (["arr[0..1]", "arr[3..6]"], "4", ["arr[5..6]"], ["none"]))
+
+    def test_a_replay_that_misses_the_trace_says_so(self):
+        # The page's numbers altered so that call 2 no longer ends where its replay does: the page
+        # says so at that call and shows no inner steps of it; the call before still has its own.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"8 0 5 3 -7 9 3 0 100", directory)
+            with open(page, encoding="utf-8") as written:
+                text = written.read()
+            data = re.search(r'id="trace-data">\n(.*?)</script>', text, re.S)
+            numbers = data.group(1).split()
+            # base, n, 8 elements, then call 1: its 4 numbers and its changes up to the 0 ending
+            # them; call 2's first change's value is the one altered.
+            at = 2 + 8
+            at += 4
+            while numbers[at] != "0":
+                at += 2
+            at += 1 + 4 + 1
+            numbers[at] = str(int(numbers[at]) + 1)
+            with open(page, "w", encoding="utf-8") as altered:
+                altered.write(text[:data.start(1)] + " ".join(numbers) + "\n" +
+                              text[data.end(1):])
+            browser = Browser("file://" + os.path.abspath(page) + "#step=2.1")
+            try:
+                got = browser.value("[document.body.dataset.step, "
+                                    "document.getElementById('sentence').textContent]")
+                browser.value("location.hash = '#step=1.1'")
+                first = browser.until("document.body.dataset.step", "1.1")
+            finally:
+                browser.close()
+            self.assertEqual(got, ["2", "The replay of call 2 does not end in the traced "
+                                        "array: its inner steps cannot be shown."])
+            self.assertEqual(first, "1.1")
+
+
+# The page's colours that must stand out from the backgrounds they are drawn on: text at 4.5:1,
+# marks and frames at 3:1 (the WCAG's AA levels).
+TEXT_PAIRS = [("ink", "paper"), ("muted", "paper"), ("ink", "panel"), ("muted", "panel"),
+              ("changed", "paper"), ("ink", "frame"), ("white", "bar"), ("white", "changed"),
+              ("muted", "white"), ("ink", "current-line")]
+MARK_PAIRS = [(mark, background) for mark in ("bar", "changed", "done", "pivot", "path",
+                                              "compare", "frame-line", "edge", "muted")
+              for background in ("paper", "frame")]
+WIDE = b"16 2147483647 -2147483648 0 2147483647 -2147483648 1000000000 5 -5 0 0 7 2147483647 " \
+       b"-2147483648 0 12 3"
+
+
+def luminance(colour):
+    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    linear = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(a, b):
+    light, dark = sorted((luminance(a), luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+# The boxes of the page's parts, in CSS pixels of the viewport, and the page's scrolling extent.
+BOXES = """(() => {
+  const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                        return [r.left, r.top, r.right, r.bottom]; };
+  return {title: box('program'), controls: box('controls'), tree: box('tree'), bars: box('bars'),
+          legend: box('legend'), width: innerWidth, height: innerHeight,
+          scrollWidth: document.documentElement.scrollWidth};
+})()"""
+
+# The boxes of the value labels that show, as [left, right] of their text, and of their slot.
+LABELS = """(() => {
+  const spans = [];
+  for (const item of document.querySelectorAll('#slots li')) {
+    const range = document.createRange();
+    range.selectNodeContents(item);
+    const text = range.getBoundingClientRect();
+    const slot = item.getBoundingClientRect();
+    spans.push([text.left, text.right, slot.left, slot.right, item.textContent,
+                item.title]);
+  }
+  const nodes = [];
+  for (const g of document.querySelectorAll('#tree g')) {
+    const label = g.querySelector('text');
+    const circle = g.querySelector('circle').getBBox();
+    if (label) {
+      const b = label.getBBox();
+      nodes.push([b.x, b.x + b.width, circle.x, circle.x + circle.width]);
+    }
+  }
+  return [spans, nodes];
+})()"""
+
+
+@unittest.skipUnless(CHROMIUM, "chromium is not installed: the pages are not opened")
+class PageLayout(unittest.TestCase):
+    """Where the page's parts fall, by their element boxes, in windows of a laptop and a phone;
+    the contrast of its colours; the address after play."""
+
+    def open(self, page, step, width, height):
+        browser = Browser(page_url(page, 0))
+        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        # Opened afresh at that size, as a reader would open it.
+        browser.value("location.hash = '#step=%s'; location.reload()" % step)
+        browser.wait_for("Page.loadEventFired")
+        return browser
+
+    def test_a_heap_of_127_fits_a_laptop_and_nothing_scrolls_sideways_on_a_phone(self):
+        elements = [rng.randint(-999, 999) for _ in range(127)]
+        stdin = ("127 " + " ".join(map(str, elements))).encode()
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", stdin, directory)
+            for width, height in ((1280, 800), (390, 844)):
+                for step in ("0", "64", "100.2"):
+                    with self.subTest(width=width, step=step):
+                        browser = self.open(page, step, width, height)
+                        try:
+                            boxes = browser.value(BOXES)
+                        finally:
+                            browser.close()
+                        self.assertLessEqual(boxes["scrollWidth"], width)
+                        if width == 1280:
+                            for part in ("title", "controls", "tree", "bars", "legend"):
+                                left, top, right, bottom = boxes[part]
+                                self.assertTrue(0 <= left and right <= width and 0 <= top and
+                                                bottom <= height, (part, boxes[part]))
+
+    def test_the_picture_holds_still(self):
+        # The tree of 200 elements appears once the heap has 127 nodes: the bars stay put.
+        for program, n, steps in (("heapsorter", 200, ("0", "150", "300.1", "397")),
+                                  ("quicksorter", 60, ("0", "5", "5.3", "40"))):
+            elements = [rng.randint(-999, 999) for _ in range(n)]
+            stdin = ("%d %s" % (n, " ".join(map(str, elements)))).encode()
+            with self.subTest(program=program), tempfile.TemporaryDirectory() as directory:
+                _, page = write_page(program, stdin, directory)
+                browser = self.open(page, 0, 1280, 800)
+                try:
+                    tops = []
+                    for step in steps:
+                        browser.value("location.hash = '#step=%s'" % step)
+                        browser.until("document.body.dataset.step", step)
+                        tops.append(browser.value(
+                            "document.getElementById('bars').getBoundingClientRect().top"))
+                finally:
+                    browser.close()
+                self.assertEqual(len(set(tops)), 1, tops)
+
+    def test_wide_values_never_run_together(self):
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", WIDE, directory)
+            for width, height in ((1280, 800), (1920, 1080)):
+                with self.subTest(width=width):
+                    browser = self.open(page, 3, width, height)
+                    try:
+                        spans, nodes = browser.value(LABELS)
+                    finally:
+                        browser.close()
+                    self.assertEqual(len(spans), 16)
+                    for left, right, slot_left, slot_right, text, title in spans:
+                        self.assertTrue(slot_left <= left and right <= slot_right,
+                                        (text, left, right, slot_left, slot_right))
+                        value = title.split(" = ")[1]
+                        self.assertTrue(text == value or
+                                        text.endswith("\u2026") and value.startswith(text[:-1]),
+                                        (text, title))
+                    self.assertGreater(len(nodes), 0)
+                    for left, right, circle_left, circle_right in nodes:
+                        self.assertTrue(circle_left <= left and right <= circle_right,
+                                        (left, right, circle_left, circle_right))
+
+    def test_a_node_and_its_bar_light_together(self):
+        # Focus on node 5 lights its value under the bars; the pointer over bar 3 rings node 3.
+        lit = ("[Array.from(document.querySelectorAll('#slots li.lit'), (li) => li.dataset.slot),"
+               " Array.from(document.querySelectorAll('#tree g')).filter((g) => "
+               "g.querySelector('circle').getAttribute('stroke') === COLOURS.ink)"
+               ".map((g) => g.dataset.node)]")
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22", directory)
+            browser = self.open(page, 11, 1280, 800)
+            try:
+                browser.value("document.querySelector('#tree g[data-node=\"5\"]').focus()")
+                focused = browser.value(lit)
+                browser.value("document.activeElement.blur()")
+                box = browser.value("(() => { const r = document.getElementById('bars')"
+                                    ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                                    " r.height]; })()")
+                browser.call("Input.dispatchMouseEvent", type="mouseMoved",
+                             x=box[0] + box[2] * 2.5 / 12, y=box[1] + box[3] / 2)
+                pointed = browser.until(lit, [["3"], ["3"]])
+            finally:
+                browser.close()
+            self.assertEqual(focused, [["5"], ["5"]])
+            self.assertEqual(pointed, [["3"], ["3"]])
+
+    def test_changed_slots_holding_0_stay_visible_in_the_bars(self):
+        # The pivot's exchange moves 0 into arr[1], whose bar has no height: the bar of that slot
+        # alone (not the legend's swatch) must still show the changed colour.
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("quicksorter", b"2 0 -1", directory)
+            browser = self.open(page, "1.2", 1280, 800)
+            try:
+                box = browser.value("(() => { const r = document.getElementById('bars')"
+                                    ".getBoundingClientRect(); return {x: r.left + r.width / 2,"
+                                    " y: r.top, width: r.width / 2, height: r.height, "
+                                    "scale: 1}; })()")
+                shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+            finally:
+                browser.close()
+            self.assertIn(CHANGED, pixels(base64.b64decode(shot["data"])))
+
+    def test_the_last_step_marks_every_slot_final(self):
+        # No bar in the colour of an element still to be placed, and no node of the tree either:
+        # each is greyed, or in the colour of the slots the step changed.
+        with tempfile.TemporaryDirectory() as directory:
+            for program, stdin in (("quicksorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22"),
+                                   ("heapsorter", b"12 31 -4 17 8 25 -12 3 19 -8 12 6 22")):
+                with self.subTest(program=program):
+                    lines, _ = trace_lines(program, stdin)
+                    _, page = write_page(program, stdin, directory)
+                    browser = self.open(page, len(lines), 1280, 800)
+                    try:
+                        box = browser.value("(() => { const r = document.getElementById('bars')"
+                                            ".getBoundingClientRect(); return {x: r.left, "
+                                            "y: r.top, width: r.width, height: r.height, "
+                                            "scale: 1}; })()")
+                        shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+                        nodes = browser.value(
+                            "Array.from(document.querySelectorAll('#tree circle'),"
+                            " (c) => c.getAttribute('fill'))")
+                    finally:
+                        browser.close()
+                    self.assertNotIn(BAR, pixels(base64.b64decode(shot["data"])))
+                    self.assertLessEqual(set(nodes), {"white", "#%02x%02x%02x" % CHANGED})
+                    self.assertEqual(len(nodes), 12 if program == "heapsorter" else 0)
+
+    def test_contrast_of_the_page_colours(self):
+        with tempfile.TemporaryDirectory() as directory:
+            _, page = write_page("heapsorter", b"3 5 1 4", directory)
+            browser = Browser(page_url(page, 0))
+            try:
+                names = {name for pair in TEXT_PAIRS + MARK_PAIRS for name in pair} - {"white"}
+                colours = browser.value(
+                    "Object.fromEntries(%s.map((name) => [name, getComputedStyle("
+                    "document.documentElement).getPropertyValue('--' + name).trim()]))"
+                    % json.dumps(sorted(names)))
+            finally:
+                browser.close()
+        colours["white"] = "#ffffff"
+        for pairs, least in ((TEXT_PAIRS, 4.5), (MARK_PAIRS, 3)):
+            for front, back in pairs:
+                with self.subTest(front=front, back=back):
+                    self.assertRegex(colours[front], "^#[0-9a-f]{6}$")
+                    self.assertGreaterEqual(contrast(colours[front], colours[back]), least)
+
+    def test_the_address_after_play_opens_the_step_shown(self):
+        elements = [rng.randint(-999, 999) for _ in range(400)]
+        stdin = ("400 " + " ".join(map(str, elements))).encode()
+        with tempfile.TemporaryDirectory() as directory:
+            for program in PROGRAMS:
+                for inner in (False, True):
+                    with self.subTest(program=program, inner=inner):
+                        _, page = write_page(program, stdin, directory)
+                        browser = Browser(page_url(page, 0))
+                        try:
+                            if inner:
+                                browser.key("i", "KeyI", 73)
+                            # Fast enough to pass many steps, not so fast as to reach the end.
+                            browser.value("document.getElementById('speed').value = '%d'"
+                                          % (1000 if inner else 100))
+                            browser.key(" ", "Space", 32)
+                            time.sleep(1.5)
+                            during = browser.value("[location.hash, document.body.dataset.step]")
+                            browser.key(" ", "Space", 32)
+                            after = browser.until("location.hash.slice(6) === "
+                                                  "document.body.dataset.step", True)
+                            step = browser.value("document.body.dataset.step")
+                        finally:
+                            browser.close()
+                        self.assertTrue(after, step)
+                        # The address follows during play too, a few times a second.
+                        self.assertNotEqual(during[0], "#step=0")
+                        self.assertNotEqual(step, "0")
 
 
 # Timed, so CTest runs it on its own (trace_page_large), not beside the other tests.

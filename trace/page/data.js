@@ -50,8 +50,6 @@ const PARTITION = 3;
 const CALL_NAMES = ["sift_down", "build_heap", "swap_root", "partition"];
 // The heap is drawn as a tree while it has at most this many nodes: seven levels.
 const TREE_NODES = 127;
-// Below this width in CSS pixels a slot gets no value under its bar.
-const LABEL_WIDTH = 30;
 // The widest a bar is drawn, so that a few elements still look like an array.
 const WIDEST_SLOT = 64;
 // The width a leaf of the tree needs.

@@ -7,6 +7,8 @@
 set(TRACE_PAGE_MODULES
     data.js      # the trace-data block read into the input and each step's changes
     steps.js     # the array at a step, its caption and its marks
+    inner.js     # each call's comparisons and exchanges, replayed and checked, and their counts
+    code.js      # the routine's lines beside the picture and the sentence of each step
     bars.js      # the bars and the values under them
     tree.js      # the heap as a tree
     controls.js  # the facts line, the buttons, the slider, the keys and the address
