@@ -711,7 +711,7 @@ class InnerSteps(unittest.TestCase):
             _, page = write_page("quicksorter", b"8 0 5 3 -7 9 3 0 100", directory)
             with open(page, encoding="utf-8") as written:
                 text = written.read()
-            data = re.search(r'id="trace-data">\n(.*?)</script>', text, re.S)
+            data = re.search(r'class="trace-data">\n(.*?)</script>', text, re.S)
             numbers = data.group(1).split()
             # base, n, 8 elements, then call 1: its 4 numbers and its changes up to the 0 ending
             # them; call 2's first change's value is the one altered.
