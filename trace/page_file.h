@@ -5,8 +5,10 @@
 
 namespace sorters {
 
-// How many bytes a page file holds before it writes them: a few system calls per megabyte.
-inline constexpr std::size_t kPageFileBuffer = 65536;
+// How many bytes a page file holds before it writes them: the page's own text (about 70 KB) and a
+// short trace fit whole, so that a small page is written in one piece once the dialogue has ended;
+// a long one costs a few system calls per megabyte.
+inline constexpr std::size_t kPageFileBuffer = 262144;
 
 // A file written whole or not at all. A new FILE, or an existing regular one, gets its bytes in a
 // temporary file in its folder (for a symlink, in its target's folder), which takes the name, and
