@@ -7,6 +7,7 @@
 #include "sorting/quick/described_calls.h"
 #include "sorting/quick/partition_forms.h"
 #include "sorting/quick/pieces.h"
+#include "sorting/quick/sort_forms.h"
 
 #if defined(SORTERS_OBSERVED)
 void (*sorters::detail::quick_sort_observer)() = nullptr;
@@ -174,42 +175,98 @@ Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
     return {low, low};
 }
 
-// The distance at which every pair of a range in short disorder is in order: the steps of each of
-// its calls past the last kShortDisorder - 1 slots change nothing (bench/TUNING.md, "quick_sort:
-// short disorder").
-constexpr std::int64_t kShortDisorder = 8;
+// The distances at which the short-disorder rule looks for order: from kNearestDisorder, doubling,
+// up to kFarthestDisorder and a kDisorderShare-th of the range. Each call of the rule costs about
+// its distance, and a look that fails reads up to about the bound (bench/TUNING.md, "quick_sort:
+// short disorder at any distance").
+constexpr std::int64_t kNearestDisorder = 8;
+constexpr std::int64_t kFarthestDisorder = 1024;
+constexpr std::int64_t kDisorderShare = 8;
 
-// quick_sort's loop over arr[low..high], given that arr[i] <= arr[j] wherever j - i >= d: every
-// element up to slot high - d is <= the pivot and meets no element > pivot before it, so its step
-// exchanges it with itself, and only the steps over the last d - 1 slots before the pivot are
-// made. Those leave the elements > pivot, d - 1 at most, right of the pivot, and the left side is
-// in short disorder again: its elements from the first high - d + 1 slots did not move, and those
-// after them came from those slots or from slots further right, so every pair d or more apart
-// is still in order.
-void sort_short_disorder(int* arr, int low, int high, std::int64_t d) {
-    // The right side is the shorter one while the range is longer than 2d.
-    while (std::int64_t{high} - low + 1 > 2 * d) {
-        const int p = detail::finish_partition(arr, high - d, high - d + 1, high);
-        detail::observe_change();
-        sort_range(arr, p + 1, high);
-        high = p - 1;
+// The shortest right side of the rule's calls worth a look for an ordered shape of its own: a
+// reversed block leaves one such side a call.
+constexpr std::int64_t kShortestSideLook = 16;
+
+// Sorts arr[low..high] as quick_sort does, looking for an ordered shape first when it is long
+// enough.
+void sort_unknown(int* arr, int low, int high) {
+    if (std::int64_t{high} - low + 1 >= detail::threshold(kShortestSideLook, 2)) {
+        const Rest rest = sort_if_ordered(arr, low, high);
+        low = rest.low;
+        high = rest.high;
     }
     sort_range(arr, low, high);
 }
 
+// Short disorder at distance d, P(d): arr[x] <= arr[y] wherever y - x >= d (Lemma 1 beside
+// order_distance: the largest of arr[low..x] is that of its last d slots).
+// Lemma 2: with high - low + 1 > d, every arr[j] with j <= high - d is <= the pivot arr[high], so
+// each step of partition(low, high) up to slot high - d finds i = j - 1 and exchanges arr[j] with
+// itself: the call is exactly partition(high - d + 1, high), and p >= high - d + 1.
+// Lemma 3: the left side arr[low..p - 1] keeps P(d): for y - x >= d with y <= p - 1 < high,
+// x < high - d + 1 is a slot the call did not change, and the element now at y came from a slot
+// c >= y (the elements <= pivot keep their order and move left), so c - x >= d. The right side
+// holds high - p <= d - 1 elements.
+// Lemma 4: a call that returns p = high changes nothing; the calls after it on arr[low..h],
+// h = high - 1, high - 2, ..., change nothing while arr[h] is >= every element before it: with
+// arr[t..h] the non-decreasing run that ends the range and top the largest of arr[low..t - 1]
+// (by Lemma 1, of arr[t - d..t - 1]), those are the calls with h >= the first k >= t with
+// arr[k] >= top.
+// So while the range is longer than 2d, the right side is the shorter one, and the loop goes on
+// over the left side with the same d and no new look.
+void sort_short_disorder(int* arr, int low, int high, std::int64_t d) {
+    while (std::int64_t{high} - low + 1 > 2 * d) {
+        const int p = partition(arr, static_cast<int>(high - d + 1), high);
+        detail::observe_change();
+        if (p < high) {
+            sort_unknown(arr, p + 1, high);
+            high = p - 1;
+            continue;
+        }
+        high = p - 1;
+        if (arr[high - 1] <= arr[high]) {
+            const std::int64_t t = detail::sort_forms().rising_start(arr, low, high);
+            if (t == low) {
+                return;
+            }
+            const int top =
+                detail::sort_forms().range_max(arr, std::max<std::int64_t>(low, t - d), t - 1);
+            high = static_cast<int>(std::lower_bound(arr + t, arr + high + 1, top) - arr) - 1;
+        }
+    }
+    sort_range(arr, low, high);
+}
+
+// Sorts arr[low..high] by the rules of short disorder when the least distance at which it is in
+// order is within the rule's bounds. Returns the part of the range left to the plain loop: the
+// whole range when it is not in such order.
+Rest sort_if_near(int* arr, int low, int high) {
+    const std::int64_t length = std::int64_t{high} - low + 1;
+    const std::int64_t bound = std::min(detail::threshold(kFarthestDisorder, 64),
+                                        length / detail::threshold(kDisorderShare, 2));
+    const std::int64_t d =
+        detail::order_distance(arr, low, high, detail::threshold(kNearestDisorder, 2), bound);
+    if (d == 0) {
+        return {low, high};
+    }
+    sort_short_disorder(arr, low, high, d);
+    return {low, low};
+}
+
 // Sorts arr[low..high] by the rules of an ordered range when it has one of their shapes: a
-// description as pieces, or short disorder. Returns the part of the range left to the plain loop,
-// the whole range when it has neither shape. Requires low < high.
+// description as pieces, or short disorder, tried on what the pieces' rules leave. Returns the
+// part of the range left to the plain loop, the whole range when it has neither shape. Requires
+// low < high.
 Rest sort_if_ordered(int* arr, int low, int high) {
     detail::Pieces pieces;  // NOLINT(cppcoreguidelines-pro-type-member-init): describe sets it
+    Rest rest{low, high};
     if (detail::describe(arr, low, high, &pieces)) {
-        return sort_described(arr, low, high, pieces);
+        rest = sort_described(arr, low, high, pieces);
     }
-    if (detail::in_order_beyond(arr, low, high, kShortDisorder)) {
-        sort_short_disorder(arr, low, high, kShortDisorder);
-        return {low, low};
+    if (rest.low < rest.high) {
+        rest = sort_if_near(arr, rest.low, rest.high);
     }
-    return {low, high};
+    return rest;
 }
 
 }  // namespace
