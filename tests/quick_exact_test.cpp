@@ -472,7 +472,7 @@ std::int64_t literal_order_distance(const int* arr, std::int64_t low, std::int64
 // Each target's search for the distance of short disorder against the definition: on ascending
 // ranges with pairs exchanged, elements raised to a later one's value (a tie) or lowered below an
 // earlier one's, at every distance up to beyond the bounds, so that a failure falls on every slot
-// of the windows the search reads when it doubles.
+// of the windows the search reads when it doubles; and where it gives up, the slot it names.
 TEST_P(OnEachTarget, OrderDistanceIsTheLeastThatHolds) {
     std::mt19937 random(9);
     for (int n = 1; n <= 160; n += (n < 70 ? 1 : 7)) {
@@ -506,10 +506,23 @@ TEST_P(OnEachTarget, OrderDistanceIsTheLeastThatHolds) {
             for (const std::int64_t first : {1, 2, 8}) {
                 for (const std::int64_t bound :
                      {std::int64_t{0}, std::int64_t{16}, std::int64_t{n}}) {
-                    ASSERT_EQ(detail::order_distance(arr.data(), low, high, first, bound),
-                              literal_order_distance(arr.data(), low, high, first, bound))
+                    std::int64_t broken = -1;
+                    const std::int64_t d =
+                        detail::order_distance(arr.data(), low, high, first, bound, &broken);
+                    ASSERT_EQ(d, literal_order_distance(arr.data(), low, high, first, bound))
                         << "n=" << n << " trial=" << trial << " first=" << first
                         << " bound=" << bound;
+                    // The slot where the search gave up ends a range out of order at the last
+                    // distance it tried.
+                    std::int64_t last = first;
+                    while (2 * last <= bound) {
+                        last *= 2;
+                    }
+                    if (d == 0 && first <= bound) {
+                        ASSERT_FALSE(literal_in_order_at(arr.data(), low, broken, last))
+                            << "n=" << n << " trial=" << trial << " first=" << first
+                            << " bound=" << bound;
+                    }
                 }
             }
         }

@@ -175,9 +175,10 @@ bool rotate_chain(int* arr, int* low, int high, Pieces* pieces) {
 // before low + 2d, and the pass starts again at low + 2d. Each d that fails fails at some b, so the
 // d returned is the least. The windows read come to at most bound elements in all.
 std::int64_t order_distance(const int* arr, std::int64_t low, std::int64_t high, std::int64_t first,
-                            std::int64_t bound) {
+                            std::int64_t bound, std::int64_t* broken) {
     std::int64_t d = first;
     if (d > bound) {
+        *broken = low;
         return 0;
     }
     int top = INT_MIN;
@@ -187,6 +188,7 @@ std::int64_t order_distance(const int* arr, std::int64_t low, std::int64_t high,
             const std::int64_t before = d;
             d *= 2;
             if (d > bound) {
+                *broken = b;
                 return 0;
             }
             if (b - d < low) {

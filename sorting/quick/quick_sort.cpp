@@ -50,9 +50,12 @@ struct Rest {
     int high;
 };
 
+// No slot: a range whose short disorder no look found wanting.
+constexpr std::int64_t kNoSlot = INT64_MAX;
+
 void sort_range(int* arr, int low, int high);
 Rest sort_described(int* arr, int low, int high, detail::Pieces pieces);
-Rest sort_if_ordered(int* arr, int low, int high);
+Rest sort_if_ordered(int* arr, int low, int high, std::int64_t* broken);
 
 // Whether a split leaves one side short enough to hint at order: sorted, reverse and equal runs
 // split off at most one element, a piece of order among random elements a few.
@@ -63,9 +66,13 @@ bool lopsided(int low, int p, int high) {
 
 // quick_sort's loop over arr[low..high], with nothing known of its order. Recursing into the
 // shorter side and looping over the longer one keeps the stack at about log2(n) frames on any
-// input; the two sides are disjoint, so the final array is the same in either order.
+// input; the two sides are disjoint, so the final array is the same in either order. A look that
+// found the range out of short disorder at a slot tries no short disorder again while the range
+// holds that slot: a few far late arrivals in a range otherwise in short disorder would cost a
+// pass a call.
 void sort_range(int* arr, int low, int high) {
     const std::int64_t shortest_look = detail::threshold(kShortestLook, 2);
+    std::int64_t broken = kNoSlot;
     while (low < high) {
         // A range of two is one partition, whose steps compare the two and exchange them when the
         // first is the greater, and two sides of at most one element that need no call. Random
@@ -85,12 +92,13 @@ void sort_range(int* arr, int low, int high) {
         if (p - low < high - p) {
             sort_range(arr, low, p - 1);
             low = p + 1;
+            broken = broken < low ? kNoSlot : broken;
         } else {
             sort_range(arr, p + 1, high);
             high = p - 1;
         }
         if (look && high - low >= shortest_look) {
-            const Rest rest = sort_if_ordered(arr, low, high);
+            const Rest rest = sort_if_ordered(arr, low, high, &broken);
             low = rest.low;
             high = rest.high;
         }
@@ -191,7 +199,8 @@ constexpr std::int64_t kShortestSideLook = 16;
 // enough.
 void sort_unknown(int* arr, int low, int high) {
     if (std::int64_t{high} - low + 1 >= detail::threshold(kShortestSideLook, 2)) {
-        const Rest rest = sort_if_ordered(arr, low, high);
+        std::int64_t broken = kNoSlot;
+        const Rest rest = sort_if_ordered(arr, low, high, &broken);
         low = rest.low;
         high = rest.high;
     }
@@ -239,13 +248,14 @@ void sort_short_disorder(int* arr, int low, int high, std::int64_t d) {
 
 // Sorts arr[low..high] by the rules of short disorder when the least distance at which it is in
 // order is within the rule's bounds. Returns the part of the range left to the plain loop: the
-// whole range when it is not in such order.
-Rest sort_if_near(int* arr, int low, int high) {
+// whole range when it is not in such order, and then sets *broken to the slot where the search
+// found it so.
+Rest sort_if_near(int* arr, int low, int high, std::int64_t* broken) {
     const std::int64_t length = std::int64_t{high} - low + 1;
     const std::int64_t bound = std::min(detail::threshold(kFarthestDisorder, 64),
                                         length / detail::threshold(kDisorderShare, 2));
-    const std::int64_t d =
-        detail::order_distance(arr, low, high, detail::threshold(kNearestDisorder, 2), bound);
+    const std::int64_t d = detail::order_distance(
+        arr, low, high, detail::threshold(kNearestDisorder, 2), bound, broken);
     if (d == 0) {
         return {low, high};
     }
@@ -254,17 +264,18 @@ Rest sort_if_near(int* arr, int low, int high) {
 }
 
 // Sorts arr[low..high] by the rules of an ordered range when it has one of their shapes: a
-// description as pieces, or short disorder, tried on what the pieces' rules leave. Returns the
-// part of the range left to the plain loop, the whole range when it has neither shape. Requires
-// low < high.
-Rest sort_if_ordered(int* arr, int low, int high) {
+// description as pieces, or short disorder, tried on what the pieces' rules leave unless an
+// earlier look found it wanting at slot *broken, which the range still holds. Returns the part
+// of the range left to the plain loop, the whole range when it has neither shape, and sets
+// *broken where this look found short disorder wanting. Requires low < high.
+Rest sort_if_ordered(int* arr, int low, int high, std::int64_t* broken) {
     detail::Pieces pieces;  // NOLINT(cppcoreguidelines-pro-type-member-init): describe sets it
     Rest rest{low, high};
     if (detail::describe(arr, low, high, &pieces)) {
         rest = sort_described(arr, low, high, pieces);
     }
-    if (rest.low < rest.high) {
-        rest = sort_if_near(arr, rest.low, rest.high);
+    if (rest.low < rest.high && rest.high < *broken) {
+        rest = sort_if_near(arr, rest.low, rest.high, broken);
     }
     return rest;
 }
@@ -273,7 +284,8 @@ Rest sort_if_ordered(int* arr, int low, int high) {
 
 void quick_sort(int* arr, int low, int high) {
     if (low < high) {
-        const Rest rest = sort_if_ordered(arr, low, high);
+        std::int64_t broken = kNoSlot;
+        const Rest rest = sort_if_ordered(arr, low, high, &broken);
         sort_range(arr, rest.low, rest.high);
     }
 }
