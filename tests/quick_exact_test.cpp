@@ -384,14 +384,14 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         // in order beyond seven slots still, and out of order at eight.
         {"pairs exchanged, two seven apart", exchanged(pairs, 40, 47)},
         {"pairs exchanged, two eight apart", exchanged(pairs, 40, 48)},
-        // Short disorder at a distance the search tries: at the least one, at a distance that is
-        // an eighth of the range and one that is more, at the farthest one and one slot past it,
-        // and with the steps of the rule's calls over exactly their last distance - 1 slots.
+        // Short disorder at a distance the search tries: at the least one, and at distances that
+        // are an eighth of the range and one slot more, with the steps of the rule's calls over
+        // exactly their last distance - 1 slots.
         {"ends of blocks of 8 exchanged", ends_exchanged(8, 200)},
         {"ends of blocks of 16 exchanged, an eighth of the range", ends_exchanged(16, 128)},
         {"ends of blocks of 16 exchanged, more than an eighth", ends_exchanged(16, 127)},
-        {"ends of blocks of 1024 exchanged", ends_exchanged(1024, 8192)},
-        {"ends of blocks of 1025 exchanged", ends_exchanged(1025, 8200)},
+        {"ends of blocks of 1024 exchanged, an eighth of the range", ends_exchanged(1024, 8192)},
+        {"ends of blocks of 1024 exchanged, more than an eighth", ends_exchanged(1024, 8191)},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());

@@ -184,15 +184,17 @@ Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
 }
 
 // The distances at which the short-disorder rule looks for order: from kNearestDisorder, doubling,
-// up to kFarthestDisorder and a kDisorderShare-th of the range. Each call of the rule costs about
-// its distance, and a look that fails reads up to about the bound (bench/TUNING.md, "quick_sort:
-// short disorder at any distance").
+// up to a kDisorderShare-th of the range. In short disorder at distance d every call of the plain
+// loop reads its whole range and the rule's about d, so no distance short of the range's length
+// needs a bound of its own: the share leaves most of the range's calls to the rule's loop, and a
+// look that fails reads at most about 1 + 1 / kDisorderShare times the range, once for each slot
+// at which one fails (bench/TUNING.md, "quick_sort: short disorder at any distance").
 constexpr std::int64_t kNearestDisorder = 8;
-constexpr std::int64_t kFarthestDisorder = 1024;
 constexpr std::int64_t kDisorderShare = 8;
 
 // The shortest right side of the rule's calls worth a look for an ordered shape of its own: a
-// reversed block leaves one such side a call.
+// reversed block leaves one such side a call (bench/TUNING.md, "quick_sort: short disorder at any
+// distance").
 constexpr std::int64_t kShortestSideLook = 16;
 
 // Sorts arr[low..high] as quick_sort does, looking for an ordered shape first when it is long
@@ -252,8 +254,7 @@ void sort_short_disorder(int* arr, int low, int high, std::int64_t d) {
 // found it so.
 Rest sort_if_near(int* arr, int low, int high, std::int64_t* broken) {
     const std::int64_t length = std::int64_t{high} - low + 1;
-    const std::int64_t bound = std::min(detail::threshold(kFarthestDisorder, 64),
-                                        length / detail::threshold(kDisorderShare, 2));
+    const std::int64_t bound = length / detail::threshold(kDisorderShare, 2);
     const std::int64_t d = detail::order_distance(
         arr, low, high, detail::threshold(kNearestDisorder, 2), bound, broken);
     if (d == 0) {
