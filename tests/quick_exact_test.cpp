@@ -486,8 +486,8 @@ TEST_P(OnEachTarget, OrderDistanceIsTheLeastThatHolds) {
             for (int change = 0; change <= trial % 3; ++change) {
                 const int x = slot(random);
                 const int y = std::min(n - 1, x + reach(random));
-                const std::size_t a = static_cast<std::size_t>(x);
-                const std::size_t b = static_cast<std::size_t>(y);
+                const auto a = static_cast<std::size_t>(x);
+                const auto b = static_cast<std::size_t>(y);
                 switch ((trial + change) % 3) {
                     case 0:
                         std::swap(v[a], v[b]);
