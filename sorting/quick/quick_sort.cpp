@@ -156,14 +156,17 @@ Rest sort_described(int* arr, int low, int high, detail::Pieces pieces) {
         if (detail::rotate_chain(arr, &low, high, &pieces)) {
             continue;
         }
-        // A range mostly unknown, or short and in part unknown, costs the partition of its
-        // pieces more than its plain steps, which need no description.
+        // A range a quarter unknown or more, or short and in part unknown, costs the partition of
+        // its pieces more than its plain steps, which need no description: with room for many
+        // pieces, a range whose pieces are mostly ordered may still hold long unknown ones.
         const std::int64_t unknown = unknown_length(pieces);
-        if (2 * unknown > high - low || (unknown > 0 && high - low < shortest_look)) {
+        if (4 * unknown > high - low || (unknown > 0 && high - low < shortest_look)) {
             return {low, high};
         }
-        detail::Pieces left{};
-        detail::Pieces right{};
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): partition_pieces sets both
+        detail::Pieces left;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+        detail::Pieces right;
         const int p = detail::partition_pieces(arr, low, high, pieces, &left, &right);
         detail::observe_change();
         const bool look = lopsided(low, p, high);
