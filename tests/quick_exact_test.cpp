@@ -340,6 +340,17 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         }
         return v;
     };
+    // Ascending, `moved` elements taken out and put back `reach` slots later, far apart: each
+    // starts a run of its own.
+    const auto late = [](int moved, int reach) {
+        std::vector<int> v(static_cast<std::size_t>(moved * 60 + reach + 40));
+        std::iota(v.begin(), v.end(), 0);
+        for (int k = 0; k < moved; ++k) {
+            const auto from = v.begin() + 20 + 60 * k;
+            std::rotate(from, from + 1, from + reach + 1);
+        }
+        return v;
+    };
     const struct {
         const char* name;
         std::vector<int> elements;
@@ -392,6 +403,10 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         {"ends of blocks of 16 exchanged, more than an eighth", ends_exchanged(16, 127)},
         {"ends of blocks of 1024 exchanged, an eighth of the range", ends_exchanged(1024, 8192)},
         {"ends of blocks of 1024 exchanged, more than an eighth", ends_exchanged(1024, 8191)},
+        // Late elements whose runs fill the pieces of a description, and one more.
+        {"three elements moved far later", late(3, 200)},
+        {"seven elements moved far later", late(7, 200)},
+        {"eight elements moved far later", late(8, 200)},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());
