@@ -346,7 +346,7 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         std::vector<int> v(static_cast<std::size_t>(moved * 60 + reach + 40));
         std::iota(v.begin(), v.end(), 0);
         for (int k = 0; k < moved; ++k) {
-            const auto from = v.begin() + 20 + 60 * k;
+            const auto from = v.begin() + 20 + std::ptrdiff_t{60} * k;
             std::rotate(from, from + 1, from + reach + 1);
         }
         return v;
