@@ -294,7 +294,7 @@ def jittered(numbers: array, reach: int, rng: random.Random) -> array:
     moved, pending = array("i"), []
     for slot, value in enumerate(numbers):
         heapq.heappush(pending, (slot + rng.random() * reach, value))
-        while pending[0][0] < slot + 1:
+        while pending and pending[0][0] < slot + 1:
             moved.append(heapq.heappop(pending)[1])
     while pending:
         moved.append(heapq.heappop(pending)[1])
