@@ -6,12 +6,17 @@ takes them) on n elements of the shape and sums, over its partition calls, the s
 leaves different: work that any form passing through the same states must do. Prints n, the sum,
 the sum over n and the sum over n^2. Shapes: organ (0, 1, ..., n/2, ..., 1, 0; the default),
 downup (n/2, ..., 1, 0, 1, ..., n/2), twice (each value twice, falling), pairs (ascending with
-each pair of neighbours exchanged) and zigzag (k at the even slots k, n - k at the odd ones). A
-benchmark only; slow (pure Python, quadratic on the quadratic shapes): n up to a few thousand.
+each pair of neighbours exchanged), zigzag (k at the even slots k, n - k at the odd ones), and the
+local disorder of ascending input: blocks9 and blocks64 (reversed within each block of 9 or 64),
+jitter16 and jitter100 (each element moved up to 16 or 100 places), fallruns (falling runs of 2 to
+9 that overlap) and late10 (10 elements moved to random later slots), from a seed fixed by n. A
+benchmark only; slow (pure Python, and the literal calls read their whole ranges): n up to a few
+thousand.
 
     python3 bench/literal_changes.py [--shape NAME] N...
 """
 
+import random
 import sys
 
 
@@ -41,6 +46,36 @@ def literal_changes(arr: list[int]) -> int:
     return total
 
 
+def blocks(n: int, width: int) -> list[int]:
+    """0, 1, ..., n - 1 reversed within each block of width."""
+    return [v for start in range(0, n, width) for v in reversed(range(start, min(n, start + width)))]
+
+
+def jitter(n: int, reach: int) -> list[int]:
+    """0, 1, ..., n - 1 in the order of slot plus a random offset below reach."""
+    rng = random.Random(n)
+    return sorted(range(n), key=lambda k: k + rng.random() * reach)
+
+
+def fallruns(n: int) -> list[int]:
+    """Falling runs of 2 to 9, each starting up to its length above the one before."""
+    rng, values, base = random.Random(n), [], 0
+    while len(values) < n:
+        length = rng.randint(2, 9)
+        values += [base + length - 1 - k for k in range(length)]
+        base += rng.randint(0, length)
+    return values[:n]
+
+
+def late(n: int, moved: int) -> list[int]:
+    """0, 1, ..., n - 1 with `moved` elements each taken out and put back at a random later slot."""
+    rng, values = random.Random(n), list(range(n))
+    for _ in range(moved):
+        first = rng.randrange(n)
+        values.insert(rng.randrange(first, n), values.pop(first))
+    return values
+
+
 # The shapes by name: each makes n elements.
 SHAPES = {
     "organ": lambda n: [min(k, n - 1 - k) for k in range(n)],
@@ -48,6 +83,12 @@ SHAPES = {
     "twice": lambda n: [(n - 1 - k) // 2 for k in range(n)],
     "pairs": lambda n: [k + 1 if k % 2 == 0 and k + 1 < n else k - k % 2 for k in range(n)],
     "zigzag": lambda n: [k if k % 2 == 0 else n - k for k in range(n)],
+    "blocks9": lambda n: blocks(n, 9),
+    "blocks64": lambda n: blocks(n, 64),
+    "jitter16": lambda n: jitter(n, 16),
+    "jitter100": lambda n: jitter(n, 100),
+    "fallruns": fallruns,
+    "late10": lambda n: late(n, 10),
 }
 
 

@@ -10,6 +10,7 @@ per-round ratios: on a shared, noisy machine only figures measured side by side 
 from __future__ import annotations
 
 import argparse
+import heapq
 import os
 import random
 import shutil
@@ -28,11 +29,17 @@ REPO = Path(__file__).resolve().parent.parent
 # The kinds of input: uniform 32-bit values; those values ascending, descending, all equal; few
 # distinct values and two; ascending then descending (organ pipe); ascending with 1% of the slots
 # exchanged (nearly); ascending then 100 random values (tail); ascending runs of 1000 random values
-# (saw); descending with every value about REVDUP_REPEATS times (revdup). The ordered kinds are
-# random values put in order, so they have the ties real data has: about n^2 / 2^33 equal
-# neighbours, some 100 at 10^6.
+# (saw); descending with every value about REVDUP_REPEATS times (revdup); local disorder: ascending,
+# reversed within each block of D (blocksD), each element moved up to D places (jitterD), and
+# falling runs of 2 to 9 that overlap (fallruns). The ordered kinds are random values put in order,
+# so they have the ties real data has: about n^2 / 2^33 equal neighbours, some 100 at 10^6.
 KINDS = ("random", "sorted", "reverse", "equal", "few", "two", "organ", "nearly", "tail", "saw",
-         "revdup")
+         "revdup", "blocks9", "blocks16", "blocks64", "jitter16", "jitter100", "fallruns")
+
+# The shortest and the longest falling run of a fallruns input; each run starts up to its length
+# above the one before.
+FALLRUN_SHORTEST = 2
+FALLRUN_LONGEST = 9
 
 # From 10^5, where start-up still shows, up to 10^7, where the heap no longer fits in any cache.
 DEFAULT_SIZES = (100_000, 1_000_000, 4_000_000, 10_000_000)
@@ -273,6 +280,27 @@ def sorted_buckets(kind: str, n: int, descending: bool = False) -> Iterator[tupl
         yield (starts[bucket] + counts[bucket] - 1 if descending else starts[bucket]), numbers
 
 
+def blocks_reversed(numbers: array, width: int) -> array:
+    """Returns numbers with each block of width reversed (the last block may be shorter)."""
+    for start in range(0, len(numbers), width):
+        numbers[start:start + width] = numbers[start:start + width][::-1]
+    return numbers
+
+
+def jittered(numbers: array, reach: int, rng: random.Random) -> array:
+    """Returns numbers in the order of slot plus a random offset below reach: each moved up to reach
+    places. A heap of the keys not yet placed holds at most reach + 1 of them: every key from slot
+    k on is at least k."""
+    moved, pending = array("i"), []
+    for slot, value in enumerate(numbers):
+        heapq.heappush(pending, (slot + rng.random() * reach, value))
+        while pending and pending[0][0] < slot + 1:
+            moved.append(heapq.heappop(pending)[1])
+    while pending:
+        moved.append(heapq.heappop(pending)[1])
+    return moved
+
+
 def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
     """Yields the n numbers of the kind in chunks; the same ones on every call."""
     rng = random.Random(f"{SEED}-{kind}-{n}")
@@ -301,6 +329,26 @@ def number_chunks(kind: str, n: int) -> Iterator[Iterable[int]]:
             for _ in range(max(1, round(n * NEARLY_EXCHANGES_PER_SLOT))):
                 a, b = rng.randrange(n), rng.randrange(n)
                 numbers[a], numbers[b] = numbers[b], numbers[a]
+        for start in range(0, n, CHUNK):
+            yield numbers[start:start + CHUNK]
+        return
+    if kind.startswith(("blocks", "jitter")):
+        reach = int(kind[len("blocks"):])
+        numbers = array("i")
+        for _, bucket in sorted_buckets(kind, n):
+            numbers.extend(bucket)
+        moved = blocks_reversed(numbers, reach) if kind.startswith("blocks") else \
+            jittered(numbers, reach, rng)
+        for start in range(0, n, CHUNK):
+            yield moved[start:start + CHUNK]
+        return
+    if kind == "fallruns":
+        numbers, base = array("i"), 0
+        while len(numbers) < n:
+            length = rng.randint(FALLRUN_SHORTEST, FALLRUN_LONGEST)
+            numbers.extend(base + length - 1 - k for k in range(length))
+            base += rng.randint(0, length)
+        del numbers[n:]
         for start in range(0, n, CHUNK):
             yield numbers[start:start + CHUNK]
         return

@@ -3,10 +3,12 @@
 // What the exactness tests of both sorts share: exchange by the literal steps, and the inputs they
 // hold the routines to the literal steps on. Independent of sorting/.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace sorters::exact {
@@ -257,6 +259,86 @@ inline std::vector<int> zigzag(int n, std::mt19937& /*random*/) {
     return v;
 }
 
+// Ascending, each block of `width` reversed: every pair `width` or more slots apart is in order,
+// and the ends of each block, `width` - 1 apart, are not.
+inline std::vector<int> reversed_blocks(int n, std::mt19937& random, int width) {
+    std::vector<int> v = ascending(n, random);
+    for (std::size_t start = 0; start < v.size(); start += static_cast<std::size_t>(width)) {
+        std::reverse(v.begin() + static_cast<std::ptrdiff_t>(start),
+                     v.begin() + static_cast<std::ptrdiff_t>(
+                                     std::min(start + static_cast<std::size_t>(width), v.size())));
+    }
+    return v;
+}
+
+inline std::vector<int> reversed_blocks_of_9(int n, std::mt19937& random) {
+    return reversed_blocks(n, random, 9);
+}
+
+inline std::vector<int> reversed_blocks_of_64(int n, std::mt19937& random) {
+    return reversed_blocks(n, random, 64);
+}
+
+// Ascending values, ordered by slot plus a random offset below `reach`: each element moved up to
+// `reach` places. With `values` > 0, mapped onto that many values in order, so that ties abound.
+inline std::vector<int> jittered(int n, std::mt19937& random, int reach, int values) {
+    std::vector<int> v = ascending(n, random);
+    std::uniform_real_distribution<double> offset(0, reach);
+    std::vector<std::pair<double, int>> keyed;
+    keyed.reserve(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        keyed.emplace_back(static_cast<double>(k) + offset(random), v[k]);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        v[k] = values > 0
+                   ? static_cast<int>((std::int64_t{keyed[k].second} - INT_MIN) * values >> 32)
+                   : keyed[k].second;
+    }
+    return v;
+}
+
+inline std::vector<int> jitter_16(int n, std::mt19937& random) {
+    return jittered(n, random, 16, 0);
+}
+
+inline std::vector<int> jitter_100(int n, std::mt19937& random) {
+    return jittered(n, random, 100, 0);
+}
+
+inline std::vector<int> jitter_16_ties(int n, std::mt19937& random) {
+    return jittered(n, random, 16, std::max(1, n / 20));
+}
+
+// Falling runs of 2 to 9 elements, each starting up to its length above the one before: runs that
+// overlap in value.
+inline std::vector<int> fall_runs(int n, std::mt19937& random) {
+    std::uniform_int_distribution<int> length(2, 9);
+    std::vector<int> v;
+    v.reserve(static_cast<std::size_t>(n));
+    int base = 0;
+    while (v.size() < static_cast<std::size_t>(n)) {
+        const int run = length(random);
+        for (int k = 0; k < run && v.size() < static_cast<std::size_t>(n); ++k) {
+            v.push_back(base + run - 1 - k);
+        }
+        base += std::uniform_int_distribution<int>(0, run)(random);
+    }
+    return v;
+}
+
+// Ascending, with one element in 200 (at least one) moved to a random later slot: a sorted file
+// with a few late arrivals, each far from its place.
+inline std::vector<int> late_arrivals(int n, std::mt19937& random) {
+    std::vector<int> v = ascending(n, random);
+    for (int k = 0; k < std::max(1, n / 200) && n > 1; ++k) {
+        const int from = std::uniform_int_distribution<int>(0, n - 2)(random);
+        const int to = std::uniform_int_distribution<int>(from + 1, n - 1)(random);
+        std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    }
+    return v;
+}
+
 struct NamedShape {
     const char* name;
     Shape make;
@@ -290,6 +372,13 @@ inline const NamedShape kShapes[] = {
     {"ascending, neighbours exchanged", pairs_exchanged},
     {"ascending, shuffled in blocks of 5", shuffled_blocks},
     {"zigzag", zigzag},
+    {"ascending, reversed in blocks of 9", reversed_blocks_of_9},
+    {"ascending, reversed in blocks of 64", reversed_blocks_of_64},
+    {"ascending, each moved up to 16 places", jitter_16},
+    {"ascending, each moved up to 100 places", jitter_100},
+    {"ascending with ties, each moved up to 16 places", jitter_16_ties},
+    {"falling runs of 2 to 9", fall_runs},
+    {"ascending, a few far late arrivals", late_arrivals},
 };
 
 // Every length up to 300 reaches every tail of every block width; the longer ones let the queue of

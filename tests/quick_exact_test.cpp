@@ -11,6 +11,7 @@
 
 #include "machine/target.h"
 #include "sorting/observe.h"
+#include "sorting/quick/described_calls.h"
 #include "sorting/quick/quick_sort.h"
 #include "sorting/quick/sort_forms.h"
 #include "tests/each_target.h"
@@ -328,6 +329,28 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         v.insert(v.end(), more.begin(), more.end());
         return v;
     };
+    // Ascending, the ends of each block of `width` exchanged, `length` long: in order at distance
+    // `width` and not at `width` - 1, with no run long enough to describe.
+    const auto ends_exchanged = [](int width, int length) {
+        std::vector<int> v(static_cast<std::size_t>(length));
+        std::iota(v.begin(), v.end(), 0);
+        for (int start = 0; start + width <= length; start += width) {
+            std::swap(v[static_cast<std::size_t>(start)],
+                      v[static_cast<std::size_t>(start + width - 1)]);
+        }
+        return v;
+    };
+    // Ascending, `moved` elements taken out and put back `reach` slots later, far apart: each
+    // starts a run of its own.
+    const auto late = [](int moved, int reach) {
+        std::vector<int> v(static_cast<std::size_t>(moved * 60 + reach + 40));
+        std::iota(v.begin(), v.end(), 0);
+        for (int k = 0; k < moved; ++k) {
+            const auto from = v.begin() + 20 + std::ptrdiff_t{60} * k;
+            std::rotate(from, from + 1, from + reach + 1);
+        }
+        return v;
+    };
     const struct {
         const char* name;
         std::vector<int> elements;
@@ -372,6 +395,18 @@ TEST_P(OnEachTarget, QuickSortStopsEachShortcutAtItsEdge) {
         // in order beyond seven slots still, and out of order at eight.
         {"pairs exchanged, two seven apart", exchanged(pairs, 40, 47)},
         {"pairs exchanged, two eight apart", exchanged(pairs, 40, 48)},
+        // Short disorder at a distance the search tries: at the least one, and at distances that
+        // are an eighth of the range and one slot more, with the steps of the rule's calls over
+        // exactly their last distance - 1 slots.
+        {"ends of blocks of 8 exchanged", ends_exchanged(8, 200)},
+        {"ends of blocks of 16 exchanged, an eighth of the range", ends_exchanged(16, 128)},
+        {"ends of blocks of 16 exchanged, more than an eighth", ends_exchanged(16, 127)},
+        {"ends of blocks of 1024 exchanged, an eighth of the range", ends_exchanged(1024, 8192)},
+        {"ends of blocks of 1024 exchanged, more than an eighth", ends_exchanged(1024, 8191)},
+        // Late elements whose runs fill the pieces of a description, and one more.
+        {"three elements moved far later", late(3, 200)},
+        {"seven elements moved far later", late(7, 200)},
+        {"eight elements moved far later", late(8, 200)},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.elements.size());
@@ -420,6 +455,90 @@ TEST_P(OnEachTarget, OrderedScansStopAtTheFirstBreak) {
                     << "n=" << n << " cut=" << cut;
                 ASSERT_EQ(forms.range_min(a, low, high), *std::min_element(a + low, a + high + 1))
                     << "n=" << n << " cut=" << cut;
+            }
+        }
+    }
+}
+
+// Whether every pair of arr[low..high] d or more slots apart is in order, by the definition.
+bool literal_in_order_at(const int* arr, std::int64_t low, std::int64_t high, std::int64_t d) {
+    for (std::int64_t x = low; x + d <= high; ++x) {
+        for (std::int64_t y = x + d; y <= high; ++y) {
+            if (arr[x] > arr[y]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The least distance the search tries, doubling from first up to bound, at which the range is in
+// order; 0 when there is none.
+std::int64_t literal_order_distance(const int* arr, std::int64_t low, std::int64_t high,
+                                    std::int64_t first, std::int64_t bound) {
+    for (std::int64_t d = first; d <= bound; d *= 2) {
+        if (literal_in_order_at(arr, low, high, d)) {
+            return d;
+        }
+    }
+    return 0;
+}
+
+// Each target's search for the distance of short disorder against the definition: on ascending
+// ranges with pairs exchanged, elements raised to a later one's value (a tie) or lowered below an
+// earlier one's, at every distance up to beyond the bounds, so that a failure falls on every slot
+// of the windows the search reads when it doubles; and where it gives up, the slot it names.
+TEST_P(OnEachTarget, OrderDistanceIsTheLeastThatHolds) {
+    std::mt19937 random(9);
+    for (int n = 1; n <= 160; n += (n < 70 ? 1 : 7)) {
+        for (int trial = 0; trial < 40; ++trial) {
+            std::vector<int> v(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                v[static_cast<std::size_t>(k)] = 10 * k;
+            }
+            std::uniform_int_distribution<int> slot(0, n - 1);
+            std::uniform_int_distribution<int> reach(1, trial % 4 == 0 ? n : 24);
+            for (int change = 0; change <= trial % 3; ++change) {
+                const int x = slot(random);
+                const int y = std::min(n - 1, x + reach(random));
+                const auto a = static_cast<std::size_t>(x);
+                const auto b = static_cast<std::size_t>(y);
+                switch ((trial + change) % 3) {
+                    case 0:
+                        std::swap(v[a], v[b]);
+                        break;
+                    case 1:
+                        v[a] = v[b];
+                        break;
+                    default:
+                        v[b] = v[a] - 5;
+                        break;
+                }
+            }
+            const std::vector<int> arr = padded(v, 1 + trial % 5);
+            const std::int64_t low = 1 + trial % 5;
+            const std::int64_t high = low + n - 1;
+            for (const std::int64_t first : {1, 2, 8}) {
+                for (const std::int64_t bound :
+                     {std::int64_t{0}, std::int64_t{16}, std::int64_t{n}}) {
+                    std::int64_t broken = -1;
+                    const std::int64_t d =
+                        detail::order_distance(arr.data(), low, high, first, bound, &broken);
+                    ASSERT_EQ(d, literal_order_distance(arr.data(), low, high, first, bound))
+                        << "n=" << n << " trial=" << trial << " first=" << first
+                        << " bound=" << bound;
+                    // The slot where the search gave up ends a range out of order at the last
+                    // distance it tried.
+                    std::int64_t last = first;
+                    while (2 * last <= bound) {
+                        last *= 2;
+                    }
+                    if (d == 0 && first <= bound) {
+                        ASSERT_FALSE(literal_in_order_at(arr.data(), low, broken, last))
+                            << "n=" << n << " trial=" << trial << " first=" << first
+                            << " bound=" << bound;
+                    }
+                }
             }
         }
     }

@@ -165,15 +165,41 @@ bool rotate_chain(int* arr, int* low, int high, Pieces* pieces) {
     return true;
 }
 
-bool in_order_beyond(const int* arr, std::int64_t low, std::int64_t high, std::int64_t d) {
-    int top = arr[low];
-    for (std::int64_t i = low; i + d <= high; ++i) {
-        top = std::max(top, arr[i]);
-        if (top > arr[i + d]) {
-            return false;
+// In order at distance d, P(d), on arr[low..high]: arr[x] <= arr[y] wherever y - x >= d.
+// Lemma 1: under P(d) on arr[low..x], the largest of arr[low..x] is the largest of its last d
+// slots, arr[max(low, x - d + 1)..x], since every arr[z] with z <= x - d is <= arr[x].
+// The pass holds top, the largest of arr[low..b - d], and checks arr[b] >= top for each b: that is
+// P(d) on arr[low..b]. When arr[b] < top, P(d) holds on arr[low..b - 1] and fails on arr[low..b]:
+// d doubles, P(2d) holds on arr[low..b - 1] too, and the largest of arr[low..b - 2d] is, by Lemma 1
+// for d, that of the d slots that end at b - 2d; where b - 2d < low no pair 2d apart ends at b or
+// before low + 2d, and the pass starts again at low + 2d. Each d that fails fails at some b, so the
+// d returned is the least. The windows read come to at most bound elements in all.
+std::int64_t order_distance(const int* arr, std::int64_t low, std::int64_t high, std::int64_t first,
+                            std::int64_t bound, std::int64_t* broken) {
+    std::int64_t d = first;
+    if (d > bound) {
+        *broken = low;
+        return 0;
+    }
+    int top = INT_MIN;
+    for (std::int64_t b = low + d; b <= high; ++b) {
+        top = std::max(top, arr[b - d]);
+        while (arr[b] < top) {
+            const std::int64_t before = d;
+            d *= 2;
+            if (d > bound) {
+                *broken = b;
+                return 0;
+            }
+            if (b - d < low) {
+                top = INT_MIN;
+                b = low + d - 1;
+                break;
+            }
+            top = sort_forms().range_max(arr, std::max(low, b - d - before + 1), b - d);
         }
     }
-    return true;
+    return d;
 }
 
 }  // namespace sorters::detail

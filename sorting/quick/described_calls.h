@@ -29,9 +29,13 @@ bool skip_top(const int* arr, int low, int* high, Pieces* pieces);
 // not of that shape.
 bool rotate_chain(int* arr, int* low, int high, Pieces* pieces);
 
-// Returns whether arr[low..high] is in order at distance d: arr[i] <= arr[j] wherever j - i >= d,
-// that is, the largest of arr[low..i] is <= arr[i + d] for every i. Reads only, and stops at the
-// first i where that fails, within a few elements on a range in no order. Requires d >= 1.
-bool in_order_beyond(const int* arr, std::int64_t low, std::int64_t high, std::int64_t d);
+// Returns the least d = first * 2^m <= bound such that arr[low..high] is in order at distance d
+// (arr[i] <= arr[j] wherever j - i >= d), or 0 when there is none, setting *broken to the slot j
+// of a pair out of order at the last distance tried (low when none is tried): with the same
+// elements in arr[low..j], no range arr[low..h] with h >= j is in order at that distance either.
+// One forward pass that keeps the largest element d slots behind; reads only, and stops once d
+// would pass bound, within a few elements on a range in no order. Requires 1 <= first.
+std::int64_t order_distance(const int* arr, std::int64_t low, std::int64_t high, std::int64_t first,
+                            std::int64_t bound, std::int64_t* broken);
 
 }  // namespace sorters::detail

@@ -24,8 +24,10 @@ struct Piece {
 };
 
 // Pieces kept per range: enough for a descent whose rotations cut it in two and the few elements
-// a partition puts behind it, few enough to copy with every frame.
-constexpr int kMostPieces = 4;
+// a partition puts behind it, and for a sorted run with a few elements moved far later, each of
+// which starts a run of its own; few enough to copy with every frame (bench/TUNING.md, "quick_sort:
+// short disorder at any distance").
+constexpr int kMostPieces = 8;
 
 // Consecutive pieces piece[0..count - 1] that cover one range, the first starting at its low and
 // the last ending at its high. A range described by one unknown piece is described by nothing.
