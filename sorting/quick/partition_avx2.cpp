@@ -203,6 +203,13 @@ constexpr std::array<std::array<int, kLanes>, kLanes> make_splats() {
 }
 alignas(64) constexpr std::array<std::array<int, kLanes>, kLanes> kSplats = make_splats();
 
+// The lane-wise sum of two vectors of ints, by the operator g++ and clang++ give vector types
+// (through their builtin cast: std::bit_cast is a function compiled without AVX2).
+SORTERS_AVX2 inline __m256i add_lanes(__m256i a, __m256i b) {
+    using Ints = int __attribute__((vector_size(sizeof(__m256i))));
+    return __builtin_bit_cast(__m256i, __builtin_bit_cast(Ints, a) + __builtin_bit_cast(Ints, b));
+}
+
 // Makes the steps of steps_by_eight from slot j, given by_cells(low, i, j), until fewer than 8
 // slots are left before end; moves i and j on past the steps made. The steps are the same; what
 // differs is where they keep what they carry, so that no block waits on the one before and no load
@@ -235,9 +242,9 @@ SORTERS_AVX2 void steps_by_cells(int* arr, std::int64_t& i, std::int64_t& j, std
         const std::int64_t count = std::popcount(lower);
         const std::int64_t filled = filled_lanes();
         // The r-th element <= pivot takes the front at head + r: lane filled + r of the two cells.
-        const __m256i from = _mm256_add_epi32(
-            lane_row(kSpread, lower), _mm256_load_si256(reinterpret_cast<const __m256i*>(
-                                          kSplats[static_cast<std::size_t>(filled)].data())));
+        const __m256i from =
+            add_lanes(lane_row(kSpread, lower),
+                      Lanes::load(kSplats[static_cast<std::size_t>(filled)].data()));
         const __m256i fronts = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(near, from),
                                                   _mm256_permutevar8x32_epi32(far, from),
                                                   _mm256_cmpgt_epi32(from, last_lane));
