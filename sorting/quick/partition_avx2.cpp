@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "sorting/lanes/lanes_avx2.h"
 #include "sorting/quick/partition_forms.h"
@@ -203,11 +204,20 @@ constexpr std::array<std::array<int, kLanes>, kLanes> make_splats() {
 }
 alignas(64) constexpr std::array<std::array<int, kLanes>, kLanes> kSplats = make_splats();
 
-// The lane-wise sum of two vectors of ints, by the operator g++ and clang++ give vector types
-// (through their builtin cast: std::bit_cast is a function compiled without AVX2).
+// Ints as g++ and clang++ give vector types their operators.
+using IntVector = int __attribute__((vector_size(sizeof(__m256i))));
+
+// The lane-wise sum of two vectors of ints, by the vector type's operator (copied through memcpy,
+// which both compilers make nothing of: std::bit_cast is a function compiled without AVX2).
 SORTERS_AVX2 inline __m256i add_lanes(__m256i a, __m256i b) {
-    using Ints = int __attribute__((vector_size(sizeof(__m256i))));
-    return __builtin_bit_cast(__m256i, __builtin_bit_cast(Ints, a) + __builtin_bit_cast(Ints, b));
+    IntVector x;
+    IntVector y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    x += y;
+    __m256i sum;
+    std::memcpy(&sum, &x, sizeof sum);
+    return sum;
 }
 
 // Makes the steps of steps_by_eight from slot j, given by_cells(low, i, j), until fewer than 8
