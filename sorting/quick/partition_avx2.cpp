@@ -194,6 +194,12 @@ SORTERS_AVX2 inline __m256i lanes_from(std::int64_t t) {
     return Lanes::load(kLaneMasks + kLanes - t);
 }
 
+// The blocks steps_by_cells makes between two looks for a run of elements > pivot only: a test at
+// every block is a branch that random input mispredicts wherever the pivot is small, and costs
+// more than such blocks do; once a stretch of 64 moved nothing, the rest of the run goes by the
+// scan (bench/TUNING.md, "AVX2 queue by cells").
+constexpr int kStretch = 8;
+
 // Row t holds t in every lane, for t from 0 to 7.
 constexpr std::array<std::array<int, kLanes>, kLanes> make_splats() {
     std::array<std::array<int, kLanes>, kLanes> rows{};
@@ -245,7 +251,8 @@ SORTERS_AVX2 void steps_by_cells(int* arr, std::int64_t& i, std::int64_t& j, std
     const auto filled_lanes = [&] { return (head - j) & (kLanes - 1); };
     __m256i near = Lanes::load(arr + head - filled_lanes());          // head's cell
     __m256i far = Lanes::load(arr + head - filled_lanes() + kLanes);  // the next one
-    for (; j + kLanes <= end; j += kLanes) {
+    // The steps of the block at j, whatever it holds: a block > pivot only changes nothing.
+    const auto step = [&] SORTERS_AVX2 {
         const __m256i block = Lanes::load(arr + j);
         const __m256i greater = Lanes::greater(block, pivots);
         const unsigned lower = lower_lanes(greater);
@@ -266,6 +273,22 @@ SORTERS_AVX2 void steps_by_cells(int* arr, std::int64_t& i, std::int64_t& j, std
         near = _mm256_blendv_epi8(near, far, moved);
         far = _mm256_blendv_epi8(far, Lanes::load(arr + head - filled + 2 * kLanes), moved);
         head += count;
+        j += kLanes;
+    };
+    // kStretch blocks at a time with no test between them; a stretch that left head where it was
+    // held elements > pivot only, and the run it is part of is skipped at the scan's speed, which
+    // moves nothing, in the array or in the registers.
+    while (j + kStretch * kLanes <= end) {
+        const std::int64_t head_before = head;
+        for (int b = 0; b < kStretch; ++b) {
+            step();
+        }
+        if (head == head_before) {
+            j = end_of_run_avx2(arr, j, end, pivots, true);
+        }
+    }
+    while (j + kLanes <= end) {
+        step();
     }
     int* const cell = arr + head - filled_lanes();
     Lanes::store(cell, _mm256_blendv_epi8(Lanes::load(cell), near, lanes_from(filled_lanes())));
