@@ -321,7 +321,8 @@ SORTERS_AVX2 int partition_avx2(int* arr, int low, int high) {
     // The runs that change nothing are skipped as in the SSE2 form; a block that mixes elements
     // on both sides of the pivot goes at once when no element > pivot lies behind it, as does a
     // whole range of 3 to 8 (bench/TUNING.md, "AVX2 block with no queue"), by eight once the queue
-    // is long enough, and by the literal steps one by one in between.
+    // holds 8, by cells once it holds 16 (bench/TUNING.md, "AVX2 queue by cells"), and by the
+    // literal steps one by one in between.
     const int pivot = arr[high];
     const __m256i pivots = Lanes::splat(pivot);
     const std::int64_t end = high;
