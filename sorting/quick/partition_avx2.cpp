@@ -252,7 +252,7 @@ SORTERS_AVX2 void steps_by_cells(int* arr, std::int64_t& i, std::int64_t& j, std
     __m256i near = Lanes::load(arr + head - filled_lanes());          // head's cell
     __m256i far = Lanes::load(arr + head - filled_lanes() + kLanes);  // the next one
     // The steps of the block at j, whatever it holds: a block > pivot only changes nothing.
-    const auto step = [&] SORTERS_AVX2 {
+    const auto step = [&]() SORTERS_AVX2 {
         const __m256i block = Lanes::load(arr + j);
         const __m256i greater = Lanes::greater(block, pivots);
         const unsigned lower = lower_lanes(greater);
