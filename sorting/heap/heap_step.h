@@ -99,9 +99,10 @@ SORTERS_ALWAYS_INLINE void bounded_level(int* arr, Sift<Writes>& s, std::int64_t
 // the same children, which no other sift of its batch touches, and store the same value again,
 // which changes nothing. So a step selects no parked slot, and its two selects are masks, which
 // compilers keep free of branches (bench/TUNING.md, "heap build's staying sifts"). *moving says
-// whether s had not yet stopped; a recording Writes is told when it stops.
+// whether s had not yet stopped; a recording Writes is told when it stops. Returns whether the
+// value moved at this level.
 template <Hint hint, class Writes>
-SORTERS_ALWAYS_INLINE void staying_level(int* arr, Sift<Writes>& s, std::int64_t heap, bool* moving,
+SORTERS_ALWAYS_INLINE bool staying_level(int* arr, Sift<Writes>& s, std::int64_t heap, bool* moving,
                                          Writes& writes) {
     const std::int64_t left = 2 * s.pos;
     const Child child = smaller_child(left, arr[left], arr[left + 1]);
@@ -116,6 +117,7 @@ SORTERS_ALWAYS_INLINE void staying_level(int* arr, Sift<Writes>& s, std::int64_t
     }
     s.pos += (child.slot - s.pos) & mask;
     hint_descendants<hint>(arr, s.pos, heap);
+    return moves;
 }
 
 // Ends build_heap's sift s, walked by staying_level to depth `bottom` - 1 of arr[1..heap] or
