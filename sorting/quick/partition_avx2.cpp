@@ -303,15 +303,28 @@ SORTERS_AVX2 inline __m256i fresh_order(__m256i block, unsigned lower) {
 }
 
 // The steps over a whole range of `count` elements from slot j, 2 to 7 of them, the pivot after
-// them; returns the new i. Loads and stores only those slots: the masked lanes are neither read
-// nor written, and count as > pivot, which leaves them in place.
+// them; returns the new i. Loads and stores only those slots: the masked lanes are not read, and
+// count as > pivot, which leaves them in place, and the stores are two plain ones that overlap,
+// where a masked store cost the sort more (bench/TUNING.md, "AVX2 queue by cells").
 SORTERS_AVX2 std::int64_t short_range_steps(int* arr, std::int64_t j, std::int64_t count,
                                             __m256i pivots) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)), lane);
     const __m256i block = _mm256_maskload_epi32(arr + j, inside);
     const unsigned lower = lower_lanes(Lanes::greater(block, pivots)) & ((1U << count) - 1);
-    _mm256_maskstore_epi32(arr + j, inside, fresh_order(block, lower));
+    const __m256i steps = fresh_order(block, lower);
+    // Two stores of 4 lanes, or of 2, that overlap: the first lanes and the last ones, turned to
+    // the front.
+    const std::int64_t half = count >= 4 ? 4 : 2;
+    const __m128i last = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(steps, Lanes::load(kRotations + count - half)));
+    if (half == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(arr + j), _mm256_castsi256_si128(steps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(arr + j + count - half), last);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(arr + j), _mm256_castsi256_si128(steps));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(arr + j + count - half), last);
+    }
     return j - 1 + std::popcount(lower);
 }
 
