@@ -196,9 +196,9 @@ SORTERS_AVX2 inline __m256i lanes_from(std::int64_t t) {
 
 // The blocks steps_by_cells makes between two looks for a run of elements > pivot only: a test at
 // every block is a branch that random input mispredicts wherever the pivot is small, and costs
-// more than such blocks do; once a stretch of 64 moved nothing, the rest of the run goes by the
+// more than such blocks do; once a stretch of 32 moved nothing, the rest of the run goes by the
 // scan (bench/TUNING.md, "AVX2 queue by cells").
-constexpr int kStretch = 8;
+constexpr int kStretch = 4;
 
 // Row t holds t in every lane, for t from 0 to 7.
 constexpr std::array<std::array<int, kLanes>, kLanes> make_splats() {
