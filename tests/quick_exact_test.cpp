@@ -132,6 +132,50 @@ TEST_P(OnEachTarget, PartitionMakesTheLiteralSteps) {
     }
 }
 
+// partition where a vector form hands its steps from one way of keeping the queue of elements >
+// pivot to another: a left side of each length up to 12 (the queue's first cell may start before
+// low), then a queue of each length from 7 to 25 (forms start at 8 and at 16), then a body with
+// ties equal to the pivot, runs of blocks > pivot only, or neither, of each length up to 40 (cells
+// filled exactly, crossed, and tails shorter than a vector).
+TEST_P(OnEachTarget, PartitionHandsTheQueueOnAtEveryLength) {
+    std::mt19937 random(11);
+    constexpr int kPivot = 0;
+    const auto body = [&](int kind, int length) {
+        std::vector<int> elements;
+        for (int k = 0; k < length; ++k) {
+            const int tie = static_cast<int>(random() % 3) - 1;  // -1, 0 or 1 about the pivot
+            const bool in_run = (k / 8) % 3 == 1;                // blocks 8 to 15 of each 24
+            elements.push_back(kind == 0   ? tie
+                               : kind == 1 ? (in_run ? 1 + k : tie)
+                                           : static_cast<int>(random() % 201) - 100);
+        }
+        return elements;
+    };
+    for (int left = 0; left <= 12; ++left) {
+        for (int queue = 7; queue <= 25; ++queue) {
+            for (int kind = 0; kind < 3; ++kind) {
+                for (int length = 0; length <= 40; ++length) {
+                    std::vector<int> elements(static_cast<std::size_t>(left), kPivot - 1);
+                    elements.insert(elements.end(), static_cast<std::size_t>(queue), kPivot + 7);
+                    const std::vector<int> rest = body(kind, length);
+                    elements.insert(elements.end(), rest.begin(), rest.end());
+                    elements.push_back(kPivot);
+                    const int pad = 1 + (left + queue) % 9;
+                    std::vector<int> expected = padded(elements, pad);
+                    std::vector<int> actual = expected;
+                    const int high = pad + static_cast<int>(elements.size()) - 1;
+                    const int expected_slot = literal_partition(expected.data(), pad, high);
+                    const int slot = partition(actual.data(), pad, high);
+                    ASSERT_EQ(slot, expected_slot) << "left " << left << " queue " << queue
+                                                   << " kind " << kind << " length " << length;
+                    ASSERT_EQ(actual, expected) << "left " << left << " queue " << queue << " kind "
+                                                << kind << " length " << length;
+                }
+            }
+        }
+    }
+}
+
 // quick_sort partitions the ranges the literal recursion does, whichever order it takes them in.
 // Each of those calls, made on the array as the literal recursion has it before the call, must
 // leave the array the literal call leaves; and the sorted array must be the literal one.

@@ -93,6 +93,55 @@ SORTERS_ALWAYS_INLINE void bounded_level(int* arr, Sift<Writes>& s, std::int64_t
     settle(s, hole, smaller_child(left, *left_value, *right_value), writes);
 }
 
+// One level of build_heap's sift s, whose hole has both children within arr[1..heap], in the form
+// that never parks: the smaller child moves up into the hole when it is smaller than the value;
+// otherwise the value is stored into the hole and the sift stays there, and its later levels read
+// the same children, which no other sift of its batch touches, and store the same value again,
+// which changes nothing. So a step selects no parked slot, and its two selects are masks, which
+// compilers keep free of branches (bench/TUNING.md, "heap build's staying sifts"). *moving says
+// whether s had not yet stopped; a recording Writes is told when it stops. Returns whether the
+// value moved at this level.
+template <Hint hint, class Writes>
+SORTERS_ALWAYS_INLINE bool staying_level(int* arr, Sift<Writes>& s, std::int64_t heap, bool* moving,
+                                         Writes& writes) {
+    const std::int64_t left = 2 * s.pos;
+    const Child child = smaller_child(left, arr[left], arr[left + 1]);
+    const bool moves = child.value < s.held;
+    const std::int64_t mask = -static_cast<std::int64_t>(moves);
+    writes.store(arr + s.pos, s.held ^ ((s.held ^ child.value) & static_cast<int>(mask)), s.id);
+    if constexpr (Writes::kRecords) {
+        if (*moving && !moves) {
+            writes.finished(s.id);
+        }
+        *moving = *moving && moves;
+    }
+    s.pos += (child.slot - s.pos) & mask;
+    hint_descendants<hint>(arr, s.pos, heap);
+    return moves;
+}
+
+// Ends build_heap's sift s, walked by staying_level to depth `bottom` - 1 of arr[1..heap] or
+// stopped above it: one bounded level, then the value into the hole, a leaf if s still moves.
+template <class Writes>
+SORTERS_ALWAYS_INLINE void end_staying(int* arr, Sift<Writes>& s, std::int64_t heap, Parking& park,
+                                       bool moving, Writes& writes) {
+    const std::int64_t left = 2 * s.pos;
+    const int* left_value = left > heap ? park.pair : arr + left;
+    const int* right_value = left >= heap ? left_value : arr + left + 1;
+    const Child child = smaller_child(left, *left_value, *right_value);
+    if (child.value < s.held) {
+        writes.store(arr + s.pos, child.value, s.id);
+        s.pos = child.slot;
+    }
+    writes.store(arr + s.pos, s.held, s.id);
+    if constexpr (Writes::kRecords) {
+        if (moving) {
+            writes.finished(s.id);
+        }
+    }
+    s.pos = 0;
+}
+
 // Walks s to its end, one bounded level at a time.
 template <class Writes>
 void finish(int* arr, Sift<Writes>& s, std::int64_t heap, Parking& park, Writes& writes) {
