@@ -72,10 +72,16 @@ void next_hundred(Prompts& prompts) {
         }
         return;
     }
-    for (std::size_t j = 0; j < kHundred; ++j) {
-        char* const prompt_digits = digits + j * length;
-        ++prompt_digits[k - 1];
-        std::memset(prompt_digits + k, '0', high - k);
+    // A carry: the digits from k - 1 on are the same in every prompt, so they are made in the
+    // first and copied into the others byte by byte (fewer than 19 of them: no call).
+    ++digits[k - 1];
+    for (std::size_t d = k; d < high; ++d) {
+        digits[d] = '0';
+    }
+    for (std::size_t j = 1; j < kHundred; ++j) {
+        for (std::size_t d = k - 1; d < high; ++d) {
+            digits[j * length + d] = digits[d];
+        }
     }
 }
 
