@@ -197,8 +197,8 @@ TEST_F(ConsoleOutput, NumbersJoinedAsToCharsJoinsThemAroundRunsOfOneNumber) {
             ASSERT_EQ(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())),
                       WriteResult::written);
             ASSERT_EQ(end_line(), WriteResult::written);
-            ASSERT_EQ(written(), expected) << target_name(target) << ", " << numbers.size()
-                                           << " numbers from " << numbers[0];
+            ASSERT_EQ(written(), expected)
+                << target_name(target) << ", " << numbers.size() << " numbers from " << numbers[0];
         }
     });
 }
@@ -208,8 +208,8 @@ TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
     // hundreds whose upper digits carry, with the input empty (the prompts after the failed
     // first read, in one run) and holding a number for each (read one or many at a time).
     const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {
-        {0, 12},    {1, 10},       {95, 10},         {998, 3},        {99999, 2},
-        {0, 1234},  {1, 250},      {199, 205},       {9899, 300},     {1290, 1020},
+        {0, 12},     {1, 10},        {95, 10},          {998, 3},        {99999, 2},
+        {0, 1234},   {1, 250},       {199, 205},        {9899, 300},     {1290, 1020},
         {99990, 30}, {999999998, 3}, {2147483547, 101}, {2147483640, 8},
     };
     on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
