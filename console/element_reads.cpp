@@ -18,32 +18,32 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
     if (!detail::output_alive()) {
         return WriteResult::output_dead;
     }
-    detail::Prompt prompt;
-    detail::start_prompt(prompt, first_number, before, after);
+    // Static: its text of a hundred prompts is large for a stack, and one process reads one list.
+    static detail::Prompts prompts;
+    detail::start_prompts(prompts, first_number, before, after);
     // Both cursors live in registers through the loop, not in the buffers' state, which every
     // byte stored into a buffer could alias. The buffers get them back before any call that
     // refills or flushes, and hand them out again after it.
     char* out = detail::reserve_output();
     std::size_t at = detail::input_begin();
-    // Stores the current prompt; false when standard output is dead.
-    const auto write_prompt = [&prompt, &out] {
-        detail::store_prompt(prompt, out);
-        out += prompt.length;
-        return detail::flush_if_full(out);
-    };
     std::int64_t k = 0;
     while (k < count) {
-        if (read_tokens != nullptr && !detail::input_failed()) {
+        if (detail::input_failed()) {
+            // Every later read stores nothing and fails at once, without waiting: the remaining
+            // prompts are all that is left, written as one run.
+            if (!detail::write_prompts(prompts, count - k, out)) {
+                return WriteResult::output_dead;
+            }
+            break;
+        }
+        if (read_tokens != nullptr) {
             // The vector reader takes only tokens that are already buffered, so no read of
             // theirs waits: their prompts are the same bytes written after the reads as before.
             const auto wanted =
                 static_cast<std::size_t>(std::min<std::int64_t>(detail::kTokensPerCall, count - k));
             const std::size_t read = read_tokens(at, slots + k, wanted);
-            for (std::size_t j = 0; j < read; ++j) {
-                if (!write_prompt()) {
-                    return WriteResult::output_dead;
-                }
-                detail::next_prompt(prompt);
+            if (!detail::write_prompts(prompts, static_cast<std::int64_t>(read), out)) {
+                return WriteResult::output_dead;
             }
             k += static_cast<std::int64_t>(read);
             if (read == wanted) {
@@ -52,7 +52,7 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
         }
         // The next token is not a common buffered one, or there is no vector reader: one
         // element at a time.
-        if (!write_prompt()) {
+        if (!detail::write_prompt(prompts, out)) {
             return WriteResult::output_dead;
         }
         const std::size_t end = detail::read_buffered(at, slots[k]);
@@ -72,7 +72,6 @@ WriteResult read_elements(int* slots, std::int64_t count, std::int64_t first_num
             at = detail::input_begin();
             out = detail::reserve_output();
         }
-        detail::next_prompt(prompt);
         ++k;
     }
     detail::consume_input(at);

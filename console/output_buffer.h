@@ -4,7 +4,9 @@
 // in a register, a commit of what it stored there, and the flush. Between any two calls the
 // buffer holds fewer than kBufferBytes: a commit that reaches it flushes.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "console/console_state.h"
 
@@ -48,6 +50,25 @@ inline bool flush_if_full(char*& out) {
     }
     out = console.output;
     return true;
+}
+
+// Stores the `size` bytes at `bytes` from `out`, a position from reserve_output or flush_if_full,
+// flushing each time the buffer is full, and moves out past them. Returns false when a flush
+// fails.
+inline bool store_output(char*& out, const char* bytes, std::size_t size) {
+    for (;;) {
+        const auto part = std::min(size, static_cast<std::size_t>(output_full() - out));
+        std::memcpy(out, bytes, part);
+        out += part;
+        bytes += part;
+        size -= part;
+        if (!flush_if_full(out)) {
+            return false;
+        }
+        if (size == 0) {
+            return true;
+        }
+    }
 }
 
 // Makes the bytes stored before `end`, a position from reserve_output or flush_if_full, output,

@@ -1,71 +1,57 @@
 #pragma once
 
-// The element prompt, "arr[" number "] = ", kept as text from one prompt to the next and counted
-// up in place.
+// The element prompts, "arr[" number "] = ", written from the text of the hundred prompts that
+// share all but their last two digits: consecutive prompts are copied from it in one run, and the
+// next hundred's text is the same but for the digits above the last two, which change in place.
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/output_buffer.h"
 
 namespace sorters::detail {
 
-// The text of one element prompt, kept from one prompt to the next: the number is incremented
-// in its decimal digits, and the whole prompt is stored with one fixed-width copy. The units digit
-// is kept apart and stored after the copy: a byte changed in text just before the wide load of
-// all of it would stall that load on every prompt, while the other digits change once in ten.
-struct Prompt {
-    char text[kLongestPrompt] = {};
-    std::size_t length = 0;       // the bytes of text that are the prompt
-    std::size_t first_digit = 0;  // where the number starts
-    std::size_t last_digit = 0;   // where its units digit goes
-    char units = '0';
+// The prompts one text holds: those whose numbers differ only in their last two digits.
+inline constexpr std::size_t kHundred = 100;
+
+// The text of the hundred prompts numbered from 100 * hundred, and where the next one stands.
+struct Prompts {
+    // Prompt j of the hundred, at offset[j] to offset[j + 1]; kLongestPrompt bytes of room after
+    // the last, for the fixed-width copy of one prompt.
+    char text[kHundred * kLongestPrompt + kLongestPrompt] = {};
+    std::uint32_t offset[kHundred + 1] = {};
+    std::string_view before;
+    std::string_view after;
+    std::int64_t hundred = 0;  // the number of every prompt in text, less its last two digits
+    std::size_t next = 0;      // the next prompt's place in the hundred: its last two digits
 };
 
-// Fills prompt with before, number and after. Requires the three to fit kLongestPrompt.
-inline void start_prompt(Prompt& prompt, std::int64_t number, std::string_view before,
-                         std::string_view after) {
-    char* end = prompt.text + before.copy(prompt.text, before.size());
-    prompt.first_digit = before.size();
-    end = std::to_chars(end, prompt.text + kLongestPrompt, number).ptr;
-    prompt.last_digit = static_cast<std::size_t>(end - prompt.text) - 1;
-    prompt.units = prompt.text[prompt.last_digit];
-    end += after.copy(end, after.size());
-    prompt.length = static_cast<std::size_t>(end - prompt.text);
+// Makes prompts start at first_number, between before and after. Requires first_number >= 0 and
+// the two texts and 19 digits to fit kLongestPrompt.
+void start_prompts(Prompts& prompts, std::int64_t first_number, std::string_view before,
+                   std::string_view after);
+
+// Turns prompts to the next hundred, once its last prompt has been written.
+void next_hundred(Prompts& prompts);
+
+// Stores the next prompt at `out` and moves out past it and prompts on to the number after it,
+// flushing when the buffer is full. Returns false when standard output is dead.
+inline bool write_prompt(Prompts& prompts, char*& out) {
+    const std::uint32_t* offset = prompts.offset + prompts.next;
+    // The fixed-width copy may take bytes of the prompts after it, which the next store covers.
+    std::memcpy(out, prompts.text + offset[0], kLongestPrompt);
+    out += offset[1] - offset[0];
+    if (++prompts.next == kHundred) {
+        next_hundred(prompts);
+    }
+    return flush_if_full(out);
 }
 
-// Stores the prompt at `out`, kLongestPrompt bytes of which the first prompt.length count.
-inline void store_prompt(const Prompt& prompt, char* out) {
-    std::memcpy(out, prompt.text, kLongestPrompt);
-    out[prompt.last_digit] = prompt.units;
-}
-
-// Turns prompt into the prompt of the next number.
-inline void next_prompt(Prompt& prompt) {
-    if (prompt.units != '9') {
-        ++prompt.units;
-        return;
-    }
-    prompt.units = '0';
-    std::size_t k = prompt.last_digit;
-    while (k > prompt.first_digit) {
-        --k;
-        if (prompt.text[k] != '9') {
-            ++prompt.text[k];
-            return;
-        }
-        prompt.text[k] = '0';
-    }
-    // All nines: the number gains a digit, 1 and then zeros, and the text after it moves.
-    prompt.text[prompt.last_digit] = '0';
-    prompt.text[prompt.first_digit] = '1';
-    char* after = prompt.text + prompt.last_digit + 1;
-    std::memmove(after + 1, after, prompt.length - prompt.last_digit - 1);
-    ++prompt.last_digit;
-    ++prompt.length;
-}
+// Writes the next count prompts as write_prompt writes them one by one. Returns false when
+// standard output is dead.
+bool write_prompts(Prompts& prompts, std::int64_t count, char*& out);
 
 }  // namespace sorters::detail

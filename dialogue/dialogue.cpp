@@ -106,10 +106,11 @@ int converse(const SortProfile& profile, TraceMode trace, PageFile* page_file) {
     // element is asked for.
     const bool traced = trace.lines || page_file != nullptr;
     int* room = nullptr;
+    const std::int64_t room_slots = profile.trace_room != nullptr ? profile.trace_room(size) : 0;
     if (traced && profile.trace_room != nullptr) {
-        room = obtain_elements(profile.trace_room(size));
+        room = obtain_elements(room_slots);
         if (room == nullptr) {
-            release_elements(arr);
+            release_elements(arr, slots);
             return memory_failed(profile, size);
         }
     }
@@ -118,21 +119,21 @@ int converse(const SortProfile& profile, TraceMode trace, PageFile* page_file) {
         page.shadow = obtain_elements(slots);
         if (page.shadow == nullptr) {
             if (room != nullptr) {
-                release_elements(room);
+                release_elements(room, room_slots);
             }
-            release_elements(arr);
+            release_elements(arr, slots);
             return memory_failed(profile, size);
         }
     }
     const WriteResult written =
         sort_elements(profile, arr, size, trace, room, page_file != nullptr ? &page : nullptr);
     if (page.shadow != nullptr) {
-        release_elements(page.shadow);
+        release_elements(page.shadow, slots);
     }
     if (room != nullptr) {
-        release_elements(room);
+        release_elements(room, room_slots);
     }
-    release_elements(arr);
+    release_elements(arr, slots);
     return alive(written) ? 0 : output_failed(profile);
 }
 

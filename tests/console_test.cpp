@@ -163,24 +163,79 @@ TEST_F(ConsoleOutput, OneNumberHasNoSeparator) {
     EXPECT_EQ(written(), "-7\n");
 }
 
-TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
-    // first number -> how many prompts: each run crosses a carry that lengthens the number.
-    const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {
-        {0, 12}, {1, 10}, {95, 10}, {998, 3}, {99999, 2}, {999999998, 3}, {2147483640, 8},
-    };
-    for (const auto& [first, count] : runs) {
-        restart();
-        std::vector<int> slots(static_cast<std::size_t>(count), 0x5a5a5a5a);
-        std::string expected;
-        for (std::int64_t k = 0; k < count; ++k) {
-            expected += "arr[" + to_chars_text(first + k) + "] = ";
+TEST_F(ConsoleOutput, NumbersJoinedAsToCharsJoinsThemAroundRunsOfOneNumber) {
+    // Runs on both sides of the length that is copied, at the start, between other numbers, at
+    // the end (whose last number has no separator), of every digit count and sign, and one that
+    // fills the buffer many times over; each list on every target's formatter.
+    std::vector<std::vector<int>> lists;
+    for (const int length : {7, 8, 9, 31, 32, 33, 40, 64, 65, 1000}) {
+        for (const int value : {0, -1, 7, 42, -999, 123456789, INT_MAX, INT_MIN}) {
+            std::vector<int> run(static_cast<std::size_t>(length), value);
+            lists.push_back(run);
+            std::vector<int> between = {1, 2, 3};
+            between.insert(between.end(), run.begin(), run.end());
+            between.insert(between.end(), {4, 5, 6, 7, 8, 9, 10, 11, 12});
+            lists.push_back(between);
+            std::vector<int> at_end = {-5, 5, -5};
+            at_end.insert(at_end.end(), run.begin(), run.end());
+            lists.push_back(at_end);
         }
-        ASSERT_EQ(read_elements(slots.data(), count, first, "arr[", "] = "), WriteResult::written);
-        ASSERT_EQ(end_line(), WriteResult::written);
-        EXPECT_EQ(written(), expected + "\n") << "from " << first;
-        // The input is empty: no read may store anything.
-        EXPECT_EQ(slots, std::vector<int>(slots.size(), 0x5a5a5a5a));
     }
+    std::vector<int> long_runs;
+    for (const int value : {INT_MIN, 0, 12, INT_MIN}) {
+        long_runs.insert(long_runs.end(), 100003, value);
+        long_runs.push_back(value + 1);
+    }
+    lists.push_back(long_runs);
+    on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
+        for (const std::vector<int>& numbers : lists) {
+            restart();
+            std::string expected;
+            for (std::size_t k = 0; k < numbers.size(); ++k) {
+                expected += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
+            }
+            ASSERT_EQ(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())),
+                      WriteResult::written);
+            ASSERT_EQ(end_line(), WriteResult::written);
+            ASSERT_EQ(written(), expected)
+                << target_name(target) << ", " << numbers.size() << " numbers from " << numbers[0];
+        }
+    });
+}
+
+TEST_F(ConsoleOutput, PromptNumbersCarryIntoNewDigits) {
+    // first number -> how many prompts: each run crosses a carry that lengthens the number, or
+    // hundreds whose upper digits carry, with the input empty (the prompts after the failed
+    // first read, in one run) and holding a number for each (read one or many at a time).
+    const std::vector<std::pair<std::int64_t, std::int64_t>> runs = {
+        {0, 12},     {1, 10},        {95, 10},          {998, 3},        {99999, 2},
+        {0, 1234},   {1, 250},       {199, 205},        {9899, 300},     {1290, 1020},
+        {99990, 30}, {999999998, 3}, {2147483547, 101}, {2147483640, 8},
+    };
+    on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
+        for (const auto& [first, count] : runs) {
+            std::string expected;
+            std::string numbers;
+            for (std::int64_t k = 0; k < count; ++k) {
+                expected += "arr[" + to_chars_text(first + k) + "] = ";
+                numbers += k % 7 == 0 ? "-3\n" : "7 ";
+            }
+            for (const bool empty : {true, false}) {
+                feed(empty ? "" : numbers);
+                std::vector<int> slots(static_cast<std::size_t>(count), 0x5a5a5a5a);
+                ASSERT_EQ(read_elements(slots.data(), count, first, "arr[", "] = "),
+                          WriteResult::written);
+                ASSERT_EQ(end_line(), WriteResult::written);
+                EXPECT_EQ(written(), expected + "\n")
+                    << target_name(target) << " from " << first << (empty ? ", no input" : "");
+                if (empty) {
+                    // No read may store anything.
+                    EXPECT_TRUE(std::all_of(slots.begin(), slots.end(),
+                                            [](int slot) { return slot == 0x5a5a5a5a; }));
+                }
+            }
+        }
+    });
 }
 
 // The tokens that leave the common path, or sit at its edges: signs alone or doubled, the

@@ -87,6 +87,19 @@ class Differential(unittest.TestCase):
                     with self.subTest(program=program, stdin=stdin):
                         self.assert_same_as_streams(program, stdin, variants=("tiny",))
 
+    def test_runs_and_early_ends_across_the_prompts_hundreds(self):
+        # Runs of one number, in the echo and the result, and unread slots after an early end or
+        # a bad token, at lengths whose prompts cross a hundred or a new digit.
+        for n in (99, 100, 101, 1000, 1234):
+            numbers = [-7] * (n // 3) + [5, 1] + [0] * (n // 2)
+            numbers += [2147483647] * (n - len(numbers))
+            text = " ".join(map(str, numbers))
+            for stdin in ("%d\n%s\n" % (n, text), "%d %s" % (n, text[: len(text) // 2]),
+                          "%d 1 2 3 x 4" % n, "%d" % n):
+                for program in PROGRAMS:
+                    with self.subTest(program=program, n=n, stdin=stdin[:40]):
+                        self.assert_same_as_streams(program, stdin.encode())
+
     def test_large_random_input(self):
         rng = random.Random(4)
         n = 20000 if EMULATOR else 300000

@@ -131,15 +131,21 @@ void hold_element_reads(int output, const std::uint8_t* data, std::size_t size) 
     }
 }
 
-// Writes prompts numbered from the first word of data, then data's words as ints, and compares
-// the text with the same made by std::to_chars. Requires the input to have failed, so that the
-// prompts' reads store nothing.
+// Writes prompts numbered from the first word of data, then data's words as ints, each repeated
+// as its top bits say, and compares the text with the same made by std::to_chars. Requires the
+// input to have failed, so that the prompts' reads store nothing.
 void hold_writer(int output, const std::uint8_t* data, std::size_t size) {
     if (size < sizeof(int)) {
         return;
     }
-    std::vector<int> numbers(size / sizeof(int));
-    std::memcpy(numbers.data(), data, numbers.size() * sizeof(int));
+    std::vector<int> words(size / sizeof(int));
+    std::memcpy(words.data(), data, words.size() * sizeof(int));
+    // Each word 1 to 64 times, as its top six bits say: runs on both sides of the length that the
+    // writer copies.
+    std::vector<int> numbers;
+    for (const int word : words) {
+        numbers.insert(numbers.end(), 1 + (static_cast<unsigned>(word) >> 26), word);
+    }
     const std::int64_t first_number = numbers[0] & 0x7fffffff;
     const std::int64_t prompts = std::min<std::int64_t>(kMostPrompts, numbers[0] & 0xff) + 1;
     std::vector<int> slots(static_cast<std::size_t>(prompts), kUnset);
