@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -110,6 +115,45 @@ TEST(HeapExact, HeapSortMatchesTheLiteralStepsAroundEveryPowerOfTwo) {
         }
     }
 }
+
+// An array of one value is left as it is without a write; one other value anywhere (around the
+// scan's blocks of 64 included) makes the sort run as the literal steps do.
+TEST(HeapExact, OneValueIsLeftAndOneOtherValueSortsAsTheLiteralSteps) {
+    for (const int n : {1, 2, 63, 64, 65, 127, 128, 129, 1000}) {
+        for (const int other : {0, 1, 2, 63, 64, 65, 66, n}) {
+            if (other > n) {
+                continue;
+            }
+            std::vector<int> start(static_cast<std::size_t>(n) + 1, 7);
+            start[0] = kSentinel;
+            if (other > 0) {
+                start[static_cast<std::size_t>(other)] = other % 2 == 0 ? 3 : 9;
+            }
+            std::vector<int> expected = start;
+            literal_heap_sort(expected.data(), n);
+            std::vector<int> sorted = start;
+            heap_sort(sorted.data(), n);
+            ASSERT_EQ(sorted, expected) << "n=" << n << " other=" << other;
+        }
+    }
+}
+
+#if defined(__unix__)
+// The array of one value on pages that refuse writes: a store to any slot ends the test.
+TEST(HeapExact, OneValueOnReadOnlyPagesIsNotWritten) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 64 * page;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* arr = static_cast<int*>(block);
+    const auto n = static_cast<int>(bytes / sizeof(int)) - 1;
+    std::fill(arr + 1, arr + n + 1, -5);
+    ASSERT_EQ(mprotect(block, bytes, PROT_READ), 0);
+    heap_sort(arr, n);
+    EXPECT_TRUE(std::all_of(arr + 1, arr + n + 1, [](int v) { return v == -5; }));
+    munmap(block, bytes);
+}
+#endif
 
 // sift_down below a node other than the root, in a heap large enough that the prefetched
 // descendants of k lie partly past m: only arr[1..m] may change.

@@ -30,6 +30,32 @@ constexpr int kTopLag = 5;
 constexpr std::int64_t kPipelineFrom = std::int64_t{1} << 20;
 #endif
 
+// Elements of one value compared at a time: a block the compiler keeps in vector lanes, short
+// enough that a different element ends the scan soon after it.
+constexpr std::int64_t kSameBlock = 64;
+
+// Whether arr[1..n] holds a single value. Stops at the block of the first element that differs,
+// which for most input is the first block.
+bool one_value(const int* arr, std::int64_t n) {
+    const int first = arr[1];
+    std::int64_t k = 1;
+    for (; k + kSameBlock - 1 <= n; k += kSameBlock) {
+        int differs = 0;
+        for (std::int64_t j = 0; j < kSameBlock; ++j) {
+            differs |= arr[k + j] ^ first;
+        }
+        if (differs != 0) {
+            return false;
+        }
+    }
+    for (; k <= n; ++k) {
+        if (arr[k] != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void swap_root(int* arr, int* slot) {
@@ -60,6 +86,12 @@ void build_heap(int* arr, std::int64_t n) {
 }
 
 void heap_sort(int* arr, int n) {
+    // An array of one value passes through no other state: no sift finds a child smaller than its
+    // node, and every swap_root exchanges two equal values. Making no call leaves every slot
+    // unwritten, so that the fresh zero pages of a long run of zeros are never touched.
+    if (one_value(arr, n)) {
+        return;
+    }
     build_heap(arr, n);
     // The root holds the smallest of arr[1..m]; moving it to slot m and shrinking the heap by one
     // fills the array from the back with ever larger values, so arr[1] >= ... >= arr[n] at the end.
