@@ -29,6 +29,15 @@ std::string to_chars_text(std::int64_t number) {
     return {digits, std::to_chars(digits, digits + sizeof digits, number).ptr};
 }
 
+// The line print_array writes of numbers: their std::to_chars texts joined by ",", and a newline.
+std::string joined_line(const std::vector<int>& numbers) {
+    std::string line;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        line += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
+    }
+    return line;
+}
+
 // Every edge of the digit count and of the two-digit steps, both signs, and the extremes.
 std::vector<int> edge_numbers() {
     std::vector<int> numbers{0, INT_MAX, INT_MIN, INT_MIN + 1};
@@ -146,10 +155,7 @@ class ConsoleOutput : public testing::Test {
 TEST_F(ConsoleOutput, NumbersJoinedAsToCharsJoinsThem) {
     // Long enough to cross the buffer's end many times, inside a number and at a separator.
     const std::vector<int> numbers = edge_and_random_numbers(20000);
-    std::string expected;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        expected += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
-    }
+    const std::string expected = joined_line(numbers);
     ASSERT_EQ(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())),
               WriteResult::written);
     ASSERT_EQ(end_line(), WriteResult::written);
@@ -190,10 +196,7 @@ TEST_F(ConsoleOutput, NumbersJoinedAsToCharsJoinsThemAroundRunsOfOneNumber) {
     on_each_target(targets_with_own_forms(console_forms_for), [&](Target target) {
         for (const std::vector<int>& numbers : lists) {
             restart();
-            std::string expected;
-            for (std::size_t k = 0; k < numbers.size(); ++k) {
-                expected += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
-            }
+            const std::string expected = joined_line(numbers);
             ASSERT_EQ(write_numbers(numbers.data(), static_cast<std::int64_t>(numbers.size())),
                       WriteResult::written);
             ASSERT_EQ(end_line(), WriteResult::written);

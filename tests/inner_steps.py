@@ -3,21 +3,35 @@ element comparison and every exchange, call by call in the order of --trace. The
 inner steps are held to these."""
 
 
-def heap_positions(elements, record=True):
-    """The positions of heapsorter's page in inner mode, from step 0: (name, array, comparisons,
-    exchanges), named K.J for inner step J of call K, or K for a call without inner steps; and the
-    totals. Without `record` only the totals."""
-    arr = [None] + list(elements)
-    n = len(elements)
-    positions = [("0", list(elements), 0, 0)]
+def replay(arr, first, record):
+    """What both transcriptions share, over arr, whose elements start at slot `first`: the
+    positions from step 0 (name, array, comparisons, exchanges) and the counts, with note(kind),
+    which counts one comparison or exchange as the next inner step of the current call and records
+    the array, and exchange(a, b), the literal exchange, counted."""
+    positions = [("0", arr[first:], 0, 0)]
     count = {"call": 0, "inner": 0, "comparisons": 0, "exchanges": 0}
 
     def note(kind):
         count[kind] += 1
         count["inner"] += 1
         if record:
-            positions.append(("%d.%d" % (count["call"], count["inner"]), arr[1:],
+            positions.append(("%d.%d" % (count["call"], count["inner"]), arr[first:],
                               count["comparisons"], count["exchanges"]))
+
+    def exchange(a, b):
+        arr[a], arr[b] = arr[b], arr[a]
+        note("exchanges")
+
+    return positions, count, note, exchange
+
+
+def heap_positions(elements, record=True):
+    """The positions of heapsorter's page in inner mode, from step 0: (name, array, comparisons,
+    exchanges), named K.J for inner step J of call K, or K for a call without inner steps; and the
+    totals. Without `record` only the totals."""
+    arr = [None] + list(elements)
+    n = len(elements)
+    positions, count, note, exchange = replay(arr, 1, record)
 
     def call():
         count["call"] += 1
@@ -27,10 +41,6 @@ def heap_positions(elements, record=True):
         if count["inner"] == 0 and record:
             positions.append((str(count["call"]), arr[1:], count["comparisons"],
                               count["exchanges"]))
-
-    def exchange(a, b):
-        arr[a], arr[b] = arr[b], arr[a]
-        note("exchanges")
 
     def sift_down(k, m):
         left, right, smallest = 2 * k, 2 * k + 1, k
@@ -67,19 +77,7 @@ def quick_positions(elements, record=True):
     """As heap_positions, for quicksorter: each partition's comparisons arr[j] <= pivot and
     exchanges, the calls in the order of the recursion, the left range first."""
     arr = list(elements)
-    positions = [("0", list(elements), 0, 0)]
-    count = {"call": 0, "inner": 0, "comparisons": 0, "exchanges": 0}
-
-    def note(kind):
-        count[kind] += 1
-        count["inner"] += 1
-        if record:
-            positions.append(("%d.%d" % (count["call"], count["inner"]), list(arr),
-                              count["comparisons"], count["exchanges"]))
-
-    def exchange(a, b):
-        arr[a], arr[b] = arr[b], arr[a]
-        note("exchanges")
+    positions, count, note, exchange = replay(arr, 0, record)
 
     def partition(low, high):
         count["call"] += 1
