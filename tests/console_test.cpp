@@ -29,15 +29,6 @@ std::string to_chars_text(std::int64_t number) {
     return {digits, std::to_chars(digits, digits + sizeof digits, number).ptr};
 }
 
-// The line print_array writes of numbers: their std::to_chars texts joined by ",", and a newline.
-std::string joined_line(const std::vector<int>& numbers) {
-    std::string line;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        line += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
-    }
-    return line;
-}
-
 // Every edge of the digit count and of the two-digit steps, both signs, and the extremes.
 std::vector<int> edge_numbers() {
     std::vector<int> numbers{0, INT_MAX, INT_MIN, INT_MIN + 1};
@@ -106,6 +97,16 @@ TEST(FormatEight, EveryTargetWritesWhatToCharsWrites) {
 }
 
 #if !defined(_WIN32)
+
+// The line print_array writes of numbers: their std::to_chars texts joined by ",", and a newline.
+std::string joined_line(const std::vector<int>& numbers) {
+    std::string line;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        line += to_chars_text(numbers[k]) + (k + 1 < numbers.size() ? "," : "\n");
+    }
+    return line;
+}
+
 // A console attached to a silent, empty input and to a temporary file whose text the test reads.
 // POSIX only: a Windows console writes its descriptors in text mode, and the file calls differ.
 class ConsoleOutput : public testing::Test {
