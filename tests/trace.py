@@ -127,7 +127,8 @@ class Trace(unittest.TestCase):
         standard output what the run without --trace writes."""
         plain = run(program, stdin, variant=variant)
         traced = run(program, stdin, variant=variant, args=["--trace"])
-        self.assertEqual(plain.stdout, native(expected(program, elements)))
+        self.assertEqual(plain.stdout, native(expected(program, elements)),
+                         "status %d, stderr %r" % (plain.status, plain.stderr))
         self.assertEqual((traced.stdout, traced.status), (plain.stdout, plain.status))
         self.assertEqual(traced.stderr, native(TRACES[program](elements)))
 
