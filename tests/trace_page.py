@@ -230,6 +230,18 @@ def pixels(png):
     return colours
 
 
+def bar_colours(browser, right_half=False):
+    """The colours of a screenshot of the bars alone (or of their right half): no legend swatch
+    or other part of the page can stand in for a bar."""
+    box = browser.value("(() => { const r = document.getElementById('bars')"
+                        ".getBoundingClientRect(); const half = %s;"
+                        " return {x: half ? r.left + r.width / 2 : r.left, y: r.top,"
+                        " width: half ? r.width / 2 : r.width, height: r.height, scale: 1}; })()"
+                        % ("true" if right_half else "false"))
+    shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+    return pixels(base64.b64decode(shot["data"]))
+
+
 def trace_lines(program, stdin):
     """The lines of --trace for stdin, and the run's standard output."""
     result = run(program, stdin, args=["--trace"])
@@ -901,14 +913,10 @@ class PageLayout(unittest.TestCase):
             _, page = write_page("quicksorter", b"2 0 -1", directory)
             browser = self.open(page, "1.2", 1280, 800)
             try:
-                box = browser.value("(() => { const r = document.getElementById('bars')"
-                                    ".getBoundingClientRect(); return {x: r.left + r.width / 2,"
-                                    " y: r.top, width: r.width / 2, height: r.height, "
-                                    "scale: 1}; })()")
-                shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+                colours = bar_colours(browser, right_half=True)
             finally:
                 browser.close()
-            self.assertIn(CHANGED, pixels(base64.b64decode(shot["data"])))
+            self.assertIn(CHANGED, colours)
 
     def test_the_last_step_marks_every_slot_final(self):
         # No bar in the colour of an element still to be placed, and no node of the tree either:
@@ -921,17 +929,13 @@ class PageLayout(unittest.TestCase):
                     _, page = write_page(program, stdin, directory)
                     browser = self.open(page, len(lines), 1280, 800)
                     try:
-                        box = browser.value("(() => { const r = document.getElementById('bars')"
-                                            ".getBoundingClientRect(); return {x: r.left, "
-                                            "y: r.top, width: r.width, height: r.height, "
-                                            "scale: 1}; })()")
-                        shot = browser.call("Page.captureScreenshot", format="png", clip=box)
+                        colours = bar_colours(browser)
                         nodes = browser.value(
                             "Array.from(document.querySelectorAll('#tree circle'),"
                             " (c) => c.getAttribute('fill'))")
                     finally:
                         browser.close()
-                    self.assertNotIn(BAR, pixels(base64.b64decode(shot["data"])))
+                    self.assertNotIn(BAR, colours)
                     self.assertLessEqual(set(nodes), {"white", "#%02x%02x%02x" % CHANGED})
                     self.assertEqual(len(nodes), 12 if program == "heapsorter" else 0)
 
