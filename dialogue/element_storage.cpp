@@ -36,13 +36,13 @@ void release_elements(int* elements, std::int64_t slots) {
 }
 #else
 int* obtain_elements(std::int64_t slots) {
-    const std::size_t count = storage_bytes(slots) / sizeof(int);
+    const auto count = static_cast<std::size_t>(slots);
     // The non-throwing form: storage the machine cannot hold yields nullptr, not an exception.
     int* elements = new (std::align_val_t{kStorageAlignment}, std::nothrow) int[count];
     if (elements == nullptr) {
         return nullptr;
     }
-    advise_huge_pages(elements, count * sizeof(int));
+    advise_huge_pages(elements, storage_bytes(slots));
     // The allocator may hand out memory used before: the zero start is written here.
     std::fill_n(elements, count, 0);
     return elements;
